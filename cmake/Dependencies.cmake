@@ -1,0 +1,24 @@
+# Each outside library is found once and wrapped in an interface target named dep::<name>.
+find_package(PkgConfig REQUIRED)
+find_package(SDL2 CONFIG REQUIRED)
+find_package(SDL2_image CONFIG REQUIRED)
+find_package(SDL2_ttf CONFIG REQUIRED)
+find_package(SDL2_mixer CONFIG REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+
+add_library(dep_sdl INTERFACE)
+target_link_libraries(dep_sdl INTERFACE SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf
+                      SDL2_mixer::SDL2_mixer PkgConfig::FONTCONFIG)
+add_library(dep::sdl ALIAS dep_sdl)
+
+add_library(dep_net INTERFACE)
+target_link_libraries(dep_net INTERFACE CURL::libcurl OpenSSL::Crypto)
+add_library(dep::net ALIAS dep_net)
+
+add_library(dep_json INTERFACE)
+target_link_libraries(dep_json INTERFACE nlohmann_json::nlohmann_json)
+add_library(dep::json ALIAS dep_json)

@@ -1,0 +1,20 @@
+#include "engine/core/Director.h"
+
+namespace engine {
+
+Scene* Director::runScene(std::unique_ptr<Scene> scene) {
+    scene_ = std::move(scene);
+    if (scene_) scene_->onEnter();
+    return scene_.get();
+}
+
+void Director::step(float dt) {
+    elapsed_ += dt;
+    if (!paused_) {
+        scheduler_.update(dt);
+        if (scene_) scene_->stepActions(dt);
+    }
+    if (scene_) scene_->releaseDeferred();
+}
+
+} // namespace engine

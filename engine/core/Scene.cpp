@@ -1,0 +1,40 @@
+#include "engine/core/Scene.h"
+
+namespace engine {
+namespace {
+void collect(Node& n, std::vector<Node*>& out) {
+    out.push_back(&n);
+    for (auto& c : n.children()) collect(*c, out);
+}
+} // namespace
+
+Scene::Scene(Size canvas) {
+    setSize(canvas);
+    setSceneSelf();
+}
+
+Scene::~Scene() {
+    // Children first, while the graveyard still exists for their removal.
+    removeAllChildren();
+    graveyard_.clear();
+}
+
+void Scene::stepActions(float dt) {
+    snapshot_.clear();
+    collect(*this, snapshot_);
+    for (Node* n : snapshot_)
+        if (n->scene() == this) n->stepActions(dt);
+}
+
+void Scene::deferRelease(std::unique_ptr<Node> node) { graveyard_.push_back(std::move(node)); }
+
+void Scene::releaseDeferred() {
+    // Destroying a node may remove further nodes; loop until nothing is left.
+    while (!graveyard_.empty()) {
+        auto dying = std::move(graveyard_);
+        graveyard_.clear();
+        dying.clear();
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,60 @@
+#include "engine/core/Scheduler.h"
+
+#include <algorithm>
+
+namespace engine {
+
+TimerId Scheduler::schedule(Callback fn, float interval) {
+    const TimerId id = nextId_++;
+    timers_.push_back(Timer{id, std::move(fn), std::max(0.0f, interval)});
+    return id;
+}
+
+Scheduler::Timer* Scheduler::find(TimerId id) {
+    for (auto& t : timers_)
+        if (t.id == id && t.alive) return &t;
+    return nullptr;
+}
+
+void Scheduler::cancel(TimerId id) {
+    if (Timer* t = find(id)) t->alive = false;
+}
+
+bool Scheduler::isScheduled(TimerId id) const {
+    return std::any_of(timers_.begin(), timers_.end(),
+                       [id](const Timer& t) { return t.id == id && t.alive; });
+}
+
+std::size_t Scheduler::count() const {
+    return static_cast<std::size_t>(
+        std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.alive; }));
+}
+
+void Scheduler::update(float dt) {
+    if (paused_) return;
+    ++depth_;
+    // Iterate over the ids present now: a call-back may add or cancel timers.
+    std::vector<TimerId> ids;
+    ids.reserve(timers_.size());
+    for (auto& t : timers_) ids.push_back(t.id);
+    for (TimerId id : ids) {
+        Timer* t = find(id);
+        if (!t) continue;
+        if (t->interval <= 0) {
+            Callback fn = t->fn;  // the timer may be cancelled inside
+            fn(dt);
+            continue;
+        }
+        t->elapsed += dt;
+        while ((t = find(id)) && t->elapsed >= t->interval && !paused_) {
+            t->elapsed -= t->interval;
+            const float interval = t->interval;
+            Callback fn = t->fn;
+            fn(interval);
+        }
+    }
+    --depth_;
+    if (depth_ == 0) std::erase_if(timers_, [](const Timer& t) { return !t.alive; });
+}
+
+} // namespace engine

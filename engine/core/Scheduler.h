@@ -1,0 +1,44 @@
+#pragma once
+// Scheduler: repeating global timers that belong to no node.
+//
+// Whoever schedules a timer keeps its handle and cancels it (also from inside its own
+// call-back). A timer accumulates elapsed time and fires once per whole interval, so a long
+// step fires it as often as it should; interval 0 fires once every step. Timers added during
+// an update first run in the next one.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+using TimerId = std::uint64_t;
+
+class Scheduler {
+public:
+    using Callback = std::function<void(float)>;
+
+    TimerId schedule(Callback fn, float intervalSeconds);
+    void cancel(TimerId id);
+    bool isScheduled(TimerId id) const;
+    std::size_t count() const;
+    // The switch that pauses every timer.
+    void setPaused(bool p) { paused_ = p; }
+    bool isPaused() const { return paused_; }
+    void update(float dt);
+
+private:
+    struct Timer {
+        TimerId id;
+        Callback fn;
+        float interval;
+        float elapsed = 0;
+        bool alive = true;
+    };
+    Timer* find(TimerId id);
+    std::vector<Timer> timers_;
+    TimerId nextId_ = 1;
+    bool paused_ = false;
+    int depth_ = 0;
+};
+
+} // namespace engine

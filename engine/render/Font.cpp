@@ -1,0 +1,102 @@
+#include "engine/render/Font.h"
+
+#include "engine/platform/Log.h"
+#include "engine/render/ImageImpl.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <string_view>
+
+namespace engine {
+
+struct Font::Impl {
+    TTF_Font* font = nullptr;
+    std::string name;
+    int size = 0;
+    ~Impl() { if (font && TTF_WasInit()) TTF_CloseFont(font); }
+};
+
+namespace {
+
+struct FontQuery {
+    std::string family;
+    bool bold = false;
+    bool italic = false;
+};
+
+// "Arial-BoldMT" -> Arial, bold; "Arial" -> Arial, regular.
+FontQuery parseName(const std::string& name) {
+    FontQuery q;
+    const auto dash = name.find('-');
+    q.family = name.substr(0, dash);
+    if (dash != std::string::npos) {
+        const std::string_view style = std::string_view(name).substr(dash + 1);
+        q.bold = style.find("Bold") != std::string_view::npos;
+        q.italic = style.find("Italic") != std::string_view::npos || style.find("Oblique") != std::string_view::npos;
+    }
+    if (q.family.empty()) q.family = "sans-serif";
+    return q;
+}
+
+// Resolves a family and style to a font file through fontconfig; answers the file and the
+// family fontconfig chose.
+std::pair<std::string, std::string> resolve(const FontQuery& q) {
+    std::pair<std::string, std::string> out;
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(q.family.c_str()));
+    FcPatternAddInteger(pat, FC_WEIGHT, q.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pat, FC_SLANT, q.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res;
+    if (FcPattern* match = FcFontMatch(nullptr, pat, &res)) {
+        FcChar8* file = nullptr;
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) out.first = reinterpret_cast<char*>(file);
+        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) out.second = reinterpret_cast<char*>(family);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+    return out;
+}
+
+} // namespace
+
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::open(const std::string& name, int pointSize, Log& log) {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        log.error(std::string("Font: SDL_ttf cannot start: ") + TTF_GetError());
+        return nullptr;
+    }
+    const FontQuery q = parseName(name);
+    const auto [file, family] = resolve(q);
+    if (file.empty()) {
+        log.error("Font: no font file for \"" + name + "\"");
+        return nullptr;
+    }
+    if (family != q.family && family.find(q.family) == std::string::npos)
+        log.info("Font: \"" + name + "\" falls back to " + family);
+    TTF_Font* f = TTF_OpenFont(file.c_str(), pointSize);
+    if (!f) {
+        log.error("Font: cannot open " + file + ": " + TTF_GetError());
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->font = f;
+    impl->name = name;
+    impl->size = pointSize;
+    return std::make_shared<Font>(std::move(impl));
+}
+
+std::shared_ptr<Image> Font::render(const std::string& utf8) const {
+    if (utf8.empty()) return nullptr;
+    return imageFromSurface(TTF_RenderUTF8_Blended(impl_->font, utf8.c_str(), SDL_Color{255, 255, 255, 255}));
+}
+
+const std::string& Font::name() const { return impl_->name; }
+int Font::pointSize() const { return impl_->size; }
+
+} // namespace engine

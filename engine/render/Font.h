@@ -1,0 +1,30 @@
+#pragma once
+// Font: a system font at one size, resolved through fontconfig. PostScript names such as
+// "Arial-BoldMT" are read as family plus weight ("Arial", bold).
+#include "engine/render/Image.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Log;
+
+class Font {
+public:
+    struct Impl;
+    // Opens the best match for the name; nullptr (after a log line) when none can be opened.
+    static std::shared_ptr<Font> open(const std::string& name, int pointSize, Log& log);
+    explicit Font(std::unique_ptr<Impl> impl);
+    ~Font();
+
+    // White text on a transparent background; nullptr for empty text.
+    std::shared_ptr<Image> render(const std::string& utf8) const;
+    const std::string& name() const;
+    int pointSize() const;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine
