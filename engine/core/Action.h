@@ -55,7 +55,7 @@ protected:
 
 private:
     float duration_;
-    float elapsed_ = 0;
+    double elapsed_ = 0;  // double, so sixty steps of 1/60 s end a 1 s action exactly
     bool done_ = false;
 };
 

@@ -46,7 +46,7 @@ void Scheduler::update(float dt) {
             continue;
         }
         t->elapsed += dt;
-        while ((t = find(id)) && t->elapsed >= t->interval && !paused_) {
+        while ((t = find(id)) && t->elapsed >= t->interval - 1e-6 && !paused_) {
             t->elapsed -= t->interval;
             const float interval = t->interval;
             Callback fn = t->fn;

@@ -31,7 +31,7 @@ private:
         TimerId id;
         Callback fn;
         float interval;
-        float elapsed = 0;
+        double elapsed = 0;  // double, so sixty steps of 1/60 s make a whole second
         bool alive = true;
     };
     Timer* find(TimerId id);

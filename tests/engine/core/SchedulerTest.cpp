@@ -1,0 +1,58 @@
+#include "engine/core/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+TEST(CoreScheduler, FiresOncePerWholeIntervalAcrossBoundaries) {
+    Scheduler s;
+    int fired = 0;
+    s.schedule([&](float) { ++fired; }, 0.1f);
+    s.update(0.05f);
+    EXPECT_EQ(fired, 0);
+    s.update(0.05f);
+    EXPECT_EQ(fired, 1);
+    s.update(0.35f);  // a long step fires as often as it should
+    EXPECT_EQ(fired, 4);
+}
+
+TEST(CoreScheduler, IntervalZeroFiresEveryStep) {
+    Scheduler s;
+    int fired = 0;
+    s.schedule([&](float) { ++fired; }, 0);
+    for (int i = 0; i < 5; ++i) s.update(1.0f / 60);
+    EXPECT_EQ(fired, 5);
+}
+
+TEST(CoreScheduler, CancelFromInsideItsOwnCallBack) {
+    Scheduler s;
+    int fired = 0;
+    TimerId id = 0;
+    id = s.schedule([&](float) { ++fired; s.cancel(id); }, 0.1f);
+    s.update(1.0f);  // ten intervals due, but the first call cancels it
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(s.isScheduled(id));
+    EXPECT_EQ(s.count(), 0u);
+}
+
+TEST(CoreScheduler, TimerAddedInCallBackStartsNextUpdate) {
+    Scheduler s;
+    int inner = 0;
+    s.schedule([&](float) { s.schedule([&](float) { ++inner; }, 0); }, 0);
+    s.update(0.1f);
+    EXPECT_EQ(inner, 0);
+    s.update(0.1f);
+    EXPECT_EQ(inner, 1);
+}
+
+TEST(CoreScheduler, PauseSwitchHoldsEveryTimer) {
+    Scheduler s;
+    int fired = 0;
+    s.schedule([&](float) { ++fired; }, 0.1f);
+    s.setPaused(true);
+    s.update(1.0f);
+    EXPECT_EQ(fired, 0);
+    s.setPaused(false);
+    s.update(0.1f);
+    EXPECT_EQ(fired, 1);
+}
