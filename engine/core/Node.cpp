@@ -8,6 +8,14 @@
 #include <numbers>
 
 namespace engine {
+namespace {
+// Keeps a nesting counter right when a call-back throws through it.
+struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+};
+} // namespace
 
 struct Node::RunningAction {
     ActionId id;
@@ -161,26 +169,38 @@ ActionId Node::runAction(std::unique_ptr<Action> action) {
     const ActionId id = nextActionId_++;
     actions_.push_back(std::make_unique<RunningAction>(RunningAction{id, std::move(action)}));
     RunningAction* ra = actions_.back().get();
-    ++actionDepth_;
-    ra->action->start(*this);
-    ra->action->update(0);
-    if (ra->action->isDone() || ra->action->isCancelled()) ra->alive = false;
-    --actionDepth_;
+    {
+        DepthGuard guard(actionDepth_);
+        try {
+            ra->action->start(*this);
+            ra->action->update(0);
+        } catch (...) {
+            ra->alive = false;
+            throw;
+        }
+        if (ra->action->isDone() || ra->action->isCancelled()) ra->alive = false;
+    }
     compactActions();
     return id;
 }
 
 void Node::stepActions(float dt) {
     if (paused_ || actions_.empty()) return;
-    ++actionDepth_;
-    const std::size_t n = actions_.size();
-    for (std::size_t i = 0; i < n && i < actions_.size(); ++i) {
-        RunningAction* ra = actions_[i].get();
-        if (!ra->alive) continue;
-        ra->action->update(dt);
-        if (ra->action->isDone() || ra->action->isCancelled()) ra->alive = false;
+    {
+        DepthGuard guard(actionDepth_);
+        const std::size_t n = actions_.size();
+        for (std::size_t i = 0; i < n && i < actions_.size(); ++i) {
+            RunningAction* ra = actions_[i].get();
+            if (!ra->alive) continue;
+            try {
+                ra->action->update(dt);
+            } catch (...) {
+                if (ra->action->isDone()) ra->alive = false;
+                throw;
+            }
+            if (ra->action->isDone() || ra->action->isCancelled()) ra->alive = false;
+        }
     }
-    --actionDepth_;
     compactActions();
 }
 

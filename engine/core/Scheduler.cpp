@@ -32,7 +32,13 @@ std::size_t Scheduler::count() const {
 
 void Scheduler::update(float dt) {
     if (paused_) return;
-    ++depth_;
+    struct Guard {
+        Scheduler& s;
+        explicit Guard(Scheduler& sc) : s(sc) { ++s.depth_; }
+        ~Guard() {
+            if (--s.depth_ == 0) std::erase_if(s.timers_, [](const Timer& t) { return !t.alive; });
+        }
+    } guard(*this);
     // Iterate over the ids present now: a call-back may add or cancel timers.
     std::vector<TimerId> ids;
     ids.reserve(timers_.size());
@@ -53,8 +59,6 @@ void Scheduler::update(float dt) {
             fn(interval);
         }
     }
-    --depth_;
-    if (depth_ == 0) std::erase_if(timers_, [](const Timer& t) { return !t.alive; });
 }
 
 } // namespace engine
