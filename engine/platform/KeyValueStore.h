@@ -29,6 +29,9 @@ public:
 
     // Parses the text of a store file; answers false (and leaves out) on malformed input.
     static bool parse(const std::string& text, std::map<std::string, Value>& out);
+    // The text of a store file holding these values; parse() reads it back unchanged
+    // (strings that are not valid UTF-8 are written with U+FFFD in place of the bad bytes).
+    static std::string serialize(const std::map<std::string, Value>& values);
 
 private:
     void load();

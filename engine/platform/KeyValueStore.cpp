@@ -1,0 +1,148 @@
+#include "engine/platform/KeyValueStore.h"
+
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace engine {
+namespace {
+using json = nlohmann::json;
+
+// A store file is one object of scalars: nesting depth 1. Deeper text is refused before the
+// parser builds it, so outside input can never make a deep tree to copy or dump.
+constexpr int kMaxDepth = 1;
+
+// The deepest bracket nesting of the text, counted outside strings; stops counting (and
+// answers past the limit) as soon as the limit is crossed.
+int nestingDepth(const std::string& text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > deepest) deepest = depth;
+            if (deepest > kMaxDepth) return deepest;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+bool toValue(const json& j, KeyValueStore::Value& out) {
+    switch (j.type()) {
+    case json::value_t::boolean: out = j.get<bool>(); return true;
+    case json::value_t::number_integer: out = j.get<std::int64_t>(); return true;
+    case json::value_t::number_unsigned: {
+        const auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+        out = static_cast<std::int64_t>(u);
+        return true;
+    }
+    case json::value_t::string: out = j.get<std::string>(); return true;
+    default: return false;  // float, null, array, object: not a store value
+    }
+}
+
+template <class T>
+const T* lookup(const std::map<std::string, KeyValueStore::Value>& values, const std::string& key) {
+    const auto it = values.find(key);
+    return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+} // namespace
+
+KeyValueStore::KeyValueStore(std::string path, Log& log) : path_(std::move(path)), log_(log) {
+    load();
+}
+
+bool KeyValueStore::getBool(const std::string& key, bool def) const {
+    const bool* v = lookup<bool>(values_, key);
+    return v ? *v : def;
+}
+
+std::int64_t KeyValueStore::getInt(const std::string& key, std::int64_t def) const {
+    const std::int64_t* v = lookup<std::int64_t>(values_, key);
+    return v ? *v : def;
+}
+
+std::string KeyValueStore::getString(const std::string& key, const std::string& def) const {
+    const std::string* v = lookup<std::string>(values_, key);
+    return v ? *v : def;
+}
+
+void KeyValueStore::setBool(const std::string& key, bool v) {
+    values_[key] = v;
+    save();
+}
+
+void KeyValueStore::setInt(const std::string& key, std::int64_t v) {
+    values_[key] = v;
+    save();
+}
+
+void KeyValueStore::setString(const std::string& key, const std::string& v) {
+    values_[key] = v;
+    save();
+}
+
+bool KeyValueStore::parse(const std::string& text, std::map<std::string, Value>& out) {
+    if (nestingDepth(text) > kMaxDepth) return false;
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return false;
+    std::map<std::string, Value> values;
+    for (const auto& [key, j] : doc.items()) {
+        Value v;
+        if (!toValue(j, v)) return false;
+        values.emplace(key, std::move(v));
+    }
+    out = std::move(values);
+    return true;
+}
+
+std::string KeyValueStore::serialize(const std::map<std::string, Value>& values) {
+    json doc = json::object();
+    for (const auto& [key, v] : values) {
+        std::visit([&, &k = key](const auto& x) { doc[k] = x; }, v);
+    }
+    return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+void KeyValueStore::load() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path_, ec);
+    if (st.type() == fs::file_type::not_found) return;  // first run: nothing stored yet
+    std::ifstream in(path_, std::ios::binary);
+    if (!fs::is_regular_file(st) || !in) {
+        log_.error("store: cannot read " + path_ + "; starting from defaults");
+        return;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (parse(text.str(), values_)) return;
+
+    // Keep the bad file for inspection and start from defaults; the next write makes a new one.
+    const std::string aside = path_ + ".corrupt";
+    fs::rename(path_, aside, ec);
+    log_.error("store: " + path_ + " is not a valid store file; " +
+               (ec ? "could not move it aside (" + ec.message() + ")" : "kept as " + aside) +
+               ", starting from defaults");
+}
+
+void KeyValueStore::save() {
+    if (!writeFileAtomically(path_, serialize(values_))) {
+        log_.error("store: cannot write " + path_);
+    }
+}
+
+} // namespace engine
