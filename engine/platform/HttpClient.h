@@ -4,7 +4,10 @@
 //
 // TLS verification stays on; connect and total timeouts and a cap on the body size bound
 // every request. Events: "progress" while data arrives, "completed" when a reply came
-// (whatever its status), "failed" when the request did not complete.
+// (whatever its status), "failed" when the request did not complete. Each request gets at
+// most one "progress" a poll, then exactly one terminal event. A call-back may start new
+// requests (they run from the next poll on) but must not destroy the client; destroying it
+// drops unfinished requests without calling back.
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -1,0 +1,152 @@
+#include "engine/audio/SdlAudio.h"
+
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace engine {
+
+// Decoded sounds by file name, the names that failed (reported once, never retried) and the
+// state of the music stream. The mixer owns at most one playing music; `current` is it.
+struct SdlAudio::Impl {
+    enum class MusicState { None, Playing, Paused, Stopped };
+
+    const Files& files;
+    Log& log;
+    std::unordered_map<std::string, Mix_Chunk*> chunks;
+    std::unordered_map<std::string, Mix_Music*> musics;
+    std::unordered_set<std::string> failed;
+    Mix_Music* current = nullptr;
+    bool currentLoops = false;
+    MusicState state = MusicState::None;
+
+    Impl(const Files& f, Log& l) : files(f), log(l) {}
+
+    void report(const std::string& name, const std::string& why) {
+        if (failed.insert(name).second) log.error("Audio: cannot play \"" + name + "\": " + why);
+    }
+
+    // Opens the file found through the search paths, or reports why not.
+    SDL_RWops* open(const std::string& name) {
+        if (failed.count(name)) return nullptr;
+        const auto path = files.fullPath(name);
+        if (!path) {
+            report(name, "file not found");
+            return nullptr;
+        }
+        SDL_RWops* rw = SDL_RWFromFile(path->c_str(), "rb");
+        if (!rw) report(name, SDL_GetError());
+        return rw;
+    }
+
+    Mix_Chunk* chunk(const std::string& name) {
+        if (auto it = chunks.find(name); it != chunks.end()) return it->second;
+        SDL_RWops* rw = open(name);
+        if (!rw) return nullptr;
+        Mix_Chunk* c = Mix_LoadWAV_RW(rw, 1);  // detects the format from the content
+        if (!c) {
+            report(name, Mix_GetError());
+            return nullptr;
+        }
+        chunks.emplace(name, c);
+        return c;
+    }
+
+    Mix_Music* music(const std::string& name) {
+        if (auto it = musics.find(name); it != musics.end()) return it->second;
+        SDL_RWops* rw = open(name);
+        if (!rw) return nullptr;
+        Mix_Music* m = Mix_LoadMUS_RW(rw, 1);  // streams from rw, detects the format from it
+        if (!m) {
+            report(name, Mix_GetError());
+            return nullptr;
+        }
+        musics.emplace(name, m);
+        return m;
+    }
+
+    void start(const std::string& name) {
+        if (Mix_PlayMusic(current, currentLoops ? -1 : 1) == 0) {
+            state = MusicState::Playing;
+        } else {
+            report(name, Mix_GetError());
+            state = MusicState::None;
+        }
+    }
+};
+
+SdlAudio::SdlAudio(const Files& files, Log& log) : impl_(std::make_unique<Impl>(files, log)) {
+    Mix_AllocateChannels(16);
+}
+
+SdlAudio::~SdlAudio() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [name, c] : impl_->chunks) Mix_FreeChunk(c);
+    for (auto& [name, m] : impl_->musics) Mix_FreeMusic(m);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::playMusic(const std::string& file, bool loop) {
+    music_ = file;
+    musicPlaying_ = true;
+    Impl& im = *impl_;
+    Mix_HaltMusic();
+    im.current = im.music(file);
+    im.currentLoops = loop;
+    im.state = Impl::MusicState::None;
+    if (im.current) im.start(file);
+}
+
+void SdlAudio::pauseMusic() {
+    musicPlaying_ = false;
+    if (impl_->state == Impl::MusicState::Playing) {
+        Mix_PauseMusic();
+        impl_->state = Impl::MusicState::Paused;
+    }
+}
+
+void SdlAudio::resumeMusic() {
+    if (music_.empty()) return;
+    musicPlaying_ = true;
+    Impl& im = *impl_;
+    if (im.state == Impl::MusicState::Paused) {
+        Mix_ResumeMusic();
+        im.state = Impl::MusicState::Playing;
+    } else if (im.state == Impl::MusicState::Stopped) {
+        im.start(music_);  // a stopped music starts again from the beginning
+    }
+}
+
+void SdlAudio::stopMusic() {
+    musicPlaying_ = false;
+    Mix_HaltMusic();
+    if (impl_->state != Impl::MusicState::None) impl_->state = Impl::MusicState::Stopped;
+}
+
+void SdlAudio::playEffect(const std::string& file, bool loop) {
+    effects_.push_back(file);
+    // All channels busy is not an error: the effect is skipped.
+    if (Mix_Chunk* c = impl_->chunk(file)) Mix_PlayChannel(-1, c, loop ? -1 : 0);
+}
+
+void SdlAudio::stopAllEffects() {
+    Mix_HaltChannel(-1);
+}
+
+int SdlAudio::soundingEffects() const {
+    return Mix_Playing(-1);
+}
+
+bool SdlAudio::musicSounding() const {
+    return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
+
+} // namespace engine

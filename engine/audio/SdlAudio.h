@@ -1,0 +1,41 @@
+#pragma once
+// SdlAudio: the audio backend on the SDL mixer. Music streams from one file at a time;
+// effects are decoded once and kept by file name. Files are found through the search paths
+// and decoded by their content, so a name ending says nothing about the format.
+//
+// Created by createAudio once the audio device and the mixer are open; it takes them over
+// and closes them when destroyed. Files and Log are observed and must outlive it. A file that
+// is missing or cannot be decoded is logged once by name and stays silent afterwards.
+#include "engine/audio/Audio.h"
+
+#include <memory>
+
+namespace engine {
+
+class Files;
+class Log;
+
+class SdlAudio final : public Audio {
+public:
+    SdlAudio(const Files& files, Log& log);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    void playMusic(const std::string& file, bool loop) override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    void stopMusic() override;
+    void playEffect(const std::string& file, bool loop) override;
+    void stopAllEffects() override;
+
+    // What the mixer is doing now, as opposed to the record of requests (diagnostics, tests).
+    int soundingEffects() const;
+    bool musicSounding() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine

@@ -1,0 +1,224 @@
+// Both audio backends: the device backend decodes by content and survives bad files; the
+// record of requests is the same whichever backend serves them.
+#include "engine/audio/AudioFactory.h"
+#include "engine/audio/SdlAudio.h"
+#include "engine/audio/SilentAudio.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Audio;
+
+// A mono 16-bit PCM RIFF/WAVE file of `seconds` of a 440 Hz tone.
+std::string makeWav(double seconds) {
+    const std::uint32_t rate = 22050;
+    const auto samples = static_cast<std::uint32_t>(rate * seconds);
+    std::string pcm;
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        const auto v = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
+        pcm += static_cast<char>(v & 0xff);
+        pcm += static_cast<char>((v >> 8) & 0xff);
+    }
+    std::string w;
+    auto u32 = [&](std::uint32_t x) {
+        for (int i = 0; i < 4; ++i) w += static_cast<char>((x >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](std::uint16_t x) {
+        w += static_cast<char>(x & 0xff);
+        w += static_cast<char>(x >> 8);
+    };
+    w += "RIFF";
+    u32(36 + static_cast<std::uint32_t>(pcm.size()));
+    w += "WAVEfmt ";
+    u32(16);
+    u16(1);           // PCM
+    u16(1);           // mono
+    u32(rate);
+    u32(rate * 2);    // bytes a second
+    u16(2);           // bytes a frame
+    u16(16);          // bits a sample
+    w += "data";
+    u32(static_cast<std::uint32_t>(pcm.size()));
+    return w + pcm;
+}
+
+// A temporary resource directory holding the sound files, with Files and a capturing Log.
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card, whatever runs us
+        dir_ = fs::temp_directory_path() /
+               ("tilvane-audio-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const std::string wav = makeWav(1.0);
+        write("a.wav", wav);
+        write("b.mp4", wav);  // WAV bytes under an MP4 name: decoded by content
+        write("garbage.wav", std::string(2000, '\x5a'));
+        // A real MP4 start ("ftyp" at bytes 4-7): no decoder here takes it.
+        write("real.mp4", std::string("\0\0\0\x20" "ftypisom\0\0\x02\0isomiso2", 24) +
+                              std::string(500, '\0'));
+        files_ = std::make_unique<engine::Files>(dir_.string(), (dir_ / "w").string());
+        files_->addSearchPath(dir_.string());
+        log_.setEcho(false);
+        log_.setCapture(true);
+    }
+    void TearDown() override {
+        files_.reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    std::size_t errorLines() const {
+        std::size_t n = 0;
+        for (const auto& l : log_.captured()) n += l.rfind("[error]", 0) == 0;
+        return n;
+    }
+    std::unique_ptr<Audio> device() { return engine::createAudio(true, *files_, log_); }
+
+    fs::path dir_;
+    std::unique_ptr<engine::Files> files_;
+    engine::Log log_;
+};
+
+TEST_F(AudioTest, DevicePlaysWavWhateverItsNameEnding) {
+    auto audio = device();
+    auto* sdl = dynamic_cast<engine::SdlAudio*>(audio.get());
+    ASSERT_NE(sdl, nullptr) << "no device backend with the dummy driver";
+
+    sdl->playEffect("a.wav", true);
+    sdl->playEffect("b.mp4", true);
+    EXPECT_EQ(sdl->soundingEffects(), 2);
+    sdl->stopAllEffects();
+    EXPECT_EQ(sdl->soundingEffects(), 0);
+
+    sdl->playMusic("b.mp4", true);
+    EXPECT_TRUE(sdl->musicSounding());
+    sdl->pauseMusic();
+    EXPECT_FALSE(sdl->musicSounding());
+    sdl->resumeMusic();
+    EXPECT_TRUE(sdl->musicSounding());
+    sdl->stopMusic();
+    EXPECT_FALSE(sdl->musicSounding());
+    sdl->resumeMusic();  // after a stop the music starts again
+    EXPECT_TRUE(sdl->musicSounding());
+
+    EXPECT_EQ(errorLines(), 0u);
+}
+
+TEST_F(AudioTest, BadFileIsLoggedOnceByNameAndStaysSilent) {
+    const struct {
+        const char* file;
+        bool asMusic;
+    } cases[] = {
+        {"garbage.wav", false}, {"garbage.wav", true}, {"real.mp4", false},
+        {"real.mp4", true},     {"missing.wav", false}, {"missing.mp3", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.asMusic ? " as music" : " as effect"));
+        log_.clearCaptured();
+        auto audio = device();
+        auto* sdl = dynamic_cast<engine::SdlAudio*>(audio.get());
+        ASSERT_NE(sdl, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            if (c.asMusic) {
+                sdl->playMusic(c.file, true);
+                sdl->playEffect(c.file, false);  // same file, other use: still one line
+            } else {
+                sdl->playEffect(c.file, false);
+            }
+        }
+        EXPECT_EQ(errorLines(), 1u);
+        EXPECT_TRUE(log_.contains(c.file));
+        EXPECT_EQ(sdl->soundingEffects(), 0);
+        EXPECT_FALSE(sdl->musicSounding());
+
+        // A good file still plays afterwards.
+        sdl->playEffect("a.wav", true);
+        EXPECT_EQ(sdl->soundingEffects(), 1);
+        EXPECT_EQ(errorLines(), 1u);
+    }
+}
+
+TEST_F(AudioTest, NoDeviceFallsBackToSilenceWithOneLine) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    auto audio = device();
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    EXPECT_NE(dynamic_cast<engine::SilentAudio*>(audio.get()), nullptr);
+    EXPECT_EQ(errorLines(), 1u);
+    EXPECT_TRUE(log_.contains("Audio"));
+    audio->playEffect("a.wav", false);
+    EXPECT_EQ(audio->effectsPlayed(), std::vector<std::string>{"a.wav"});
+}
+
+// One request and the record expected right after it.
+struct Step {
+    const char* op;     // music, pause, resume, stop, effect, stopEffects
+    const char* file;
+    bool loop;
+    std::vector<std::string> effects;
+    const char* music;
+    bool playing;
+};
+
+TEST_F(AudioTest, RecordIsTheSameForEveryBackend) {
+    const std::vector<Step> steps = {
+        {"resume", "", false, {}, "", false},  // nothing to resume yet
+        {"pause", "", false, {}, "", false},
+        {"effect", "a.wav", false, {"a.wav"}, "", false},
+        {"music", "b.mp4", true, {"a.wav"}, "b.mp4", true},
+        {"effect", "missing.wav", false, {"a.wav", "missing.wav"}, "b.mp4", true},
+        {"pause", "", false, {"a.wav", "missing.wav"}, "b.mp4", false},
+        {"effect", "garbage.wav", true, {"a.wav", "missing.wav", "garbage.wav"}, "b.mp4", false},
+        {"resume", "", false, {"a.wav", "missing.wav", "garbage.wav"}, "b.mp4", true},
+        {"stopEffects", "", false, {"a.wav", "missing.wav", "garbage.wav"}, "b.mp4", true},
+        {"effect", "a.wav", false, {"a.wav", "missing.wav", "garbage.wav", "a.wav"}, "b.mp4", true},
+        {"music", "missing.mp3", false, {"a.wav", "missing.wav", "garbage.wav", "a.wav"},
+         "missing.mp3", true},
+        {"stop", "", false, {"a.wav", "missing.wav", "garbage.wav", "a.wav"}, "missing.mp3", false},
+        {"resume", "", false, {"a.wav", "missing.wav", "garbage.wav", "a.wav"}, "missing.mp3", true},
+    };
+    const struct {
+        const char* name;
+        bool wantDevice;
+    } backends[] = {{"silent", false}, {"device", true}};
+    for (const auto& b : backends) {
+        SCOPED_TRACE(b.name);
+        auto audio = engine::createAudio(b.wantDevice, *files_, log_);
+        if (b.wantDevice) ASSERT_NE(dynamic_cast<engine::SdlAudio*>(audio.get()), nullptr);
+        else ASSERT_NE(dynamic_cast<engine::SilentAudio*>(audio.get()), nullptr);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const Step& s = steps[i];
+            SCOPED_TRACE("step " + std::to_string(i) + " " + s.op + " " + s.file);
+            const std::string op = s.op;
+            if (op == "music") audio->playMusic(s.file, s.loop);
+            else if (op == "pause") audio->pauseMusic();
+            else if (op == "resume") audio->resumeMusic();
+            else if (op == "stop") audio->stopMusic();
+            else if (op == "effect") audio->playEffect(s.file, s.loop);
+            else if (op == "stopEffects") audio->stopAllEffects();
+            else FAIL() << "unknown op";
+            EXPECT_EQ(audio->effectsPlayed(), s.effects);
+            EXPECT_EQ(audio->musicFile(), s.music);
+            EXPECT_EQ(audio->isMusicPlaying(), s.playing);
+        }
+    }
+}
+
+} // namespace
