@@ -1,0 +1,35 @@
+#include "engine/ui/Text.h"
+
+#include "engine/render/Assets.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+Text::Text(Assets* assets) : Widget(assets) { setAnchor({0.5f, 0.5f}); }
+
+void Text::setText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    render();
+}
+
+void Text::setFont(std::string name, int pointSize) {
+    fontName_ = std::move(name);
+    fontSize_ = pointSize;
+    render();
+}
+
+void Text::render() {
+    image_.reset();
+    if (assets() && !text_.empty())
+        if (auto font = assets()->font(fontName_, fontSize_)) image_ = font->render(text_);
+    if (image_) setSize({static_cast<float>(image_->width()), static_cast<float>(image_->height())});
+    else setSize({0, 0});
+    markDirty();
+}
+
+void Text::draw(Renderer& r, const Affine& world, std::uint8_t alpha) const {
+    if (image_) r.drawImage(*image_, world, size(), color(), alpha);
+}
+
+} // namespace engine
