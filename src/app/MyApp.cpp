@@ -1,0 +1,126 @@
+#include "app/MyApp.h"
+
+#include "app/ErrorReport.h"
+#include "config.h"
+#include "app/scenes/MainScene.h"
+#include "app/scenes/UIManager.h"
+
+#include "engine/audio/AudioFactory.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+namespace {
+
+std::string findResourceRoot(const AppOptions& o) {
+    if (!o.resourceRoot.empty()) return o.resourceRoot;
+    if (const char* env = std::getenv("TILVANE_RESOURCES")) return env;
+    // Installed or built trees: the nearest ancestor of the executable that holds res/ui.
+    std::filesystem::path dir = engine::executableDir();
+    for (int i = 0; i < 5 && !dir.empty(); ++i, dir = dir.parent_path()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(dir / "res" / "ui", ec)) return dir.string();
+    }
+    return TILVANE_SOURCE_DIR;
+}
+
+std::string writableDir(const AppOptions& o) {
+    return o.dataDir.empty() ? engine::defaultWritableDir("tilvane", "tilvane") : o.dataDir;
+}
+
+engine::Size canvasOf(int w, int h) {
+    // Fixed height: 1136 points high, the width following the frame's aspect ratio.
+    const float k = static_cast<float>(h) / static_cast<float>(config::CONFIG_SCREEN_HEIGHT);
+    return {static_cast<float>(w) / k, static_cast<float>(config::CONFIG_SCREEN_HEIGHT)};
+}
+
+std::unique_ptr<engine::AppServices> makeServices(const AppOptions& o) {
+    engine::DesktopAppServices::Overrides ov;
+    ov.platform = o.platform;
+    ov.language = o.language;
+    ov.date = o.date;
+    ov.openInSystem = o.openLinks && !o.headless;
+    return std::make_unique<engine::DesktopAppServices>(ov);
+}
+
+std::string iosPackageFor(const engine::AppServices& s, const Settings& settings) {
+    const bool ios = s.platform() == engine::Platform::IPhone || s.platform() == engine::Platform::IPad;
+    return ios ? settings.iosPackage : std::string();
+}
+
+} // namespace
+
+MyApp::MyApp(AppOptions options, engine::Log& log)
+    : options_(std::move(options)),
+      log_(log),
+      canvas_(canvasOf(options_.frameWidth, options_.frameHeight)),
+      files_(findResourceRoot(options_), writableDir(options_)),
+      store_(files_.writableDir() + "store.json", log_),
+      settings_(Settings::load(options_.settingsFile.empty() ? files_.writableDir() + "settings.json" : options_.settingsFile,
+                               [](const char* k) { return std::getenv(k); }, log_)),
+      services_(makeServices(options_)),
+      audio_(engine::createAudio(options_.realAudio && !options_.headless, files_, log_)),
+      random_(options_.seed ? *options_.seed : std::random_device{}()),
+      assets_(files_, log_),
+      animations_(files_, log_),
+      androidHost_("BridgeJNI", log_, ""),
+      iosHost_("AppController", log_, iosPackageFor(*services_, settings_)),
+      bridge_(androidHost_, iosHost_) {
+    services_->onBackground([this] { onEnterBackground(); });
+    services_->onForeground([this] { onEnterForeground(); });
+}
+
+MyApp::~MyApp() = default;
+
+bool MyApp::isIos() const {
+    const engine::Platform p = platform();
+    return p == engine::Platform::IPhone || p == engine::Platform::IPad;
+}
+
+void MyApp::run() {
+    for (const char* dir : {"res/", "res/ui/", "res/ui/ICON/", "res/sound/"}) files_.addSearchPath(dir);
+    if (isIos()) bridge_.cacheInterstitial();
+    director_.runScene(std::make_unique<MainScene>(*this));
+}
+
+void MyApp::setObject(const std::string& id, std::unique_ptr<SharedObject> object) {
+    if (objects_.count(id)) throw AssertionFailure("MyApp:setObject() - id \"" + id + "\" already exists");
+    objects_[id] = std::move(object);
+}
+
+SharedObject& MyApp::getObject(const std::string& id) const {
+    auto it = objects_.find(id);
+    if (it == objects_.end()) throw AssertionFailure("MyApp:getObject() - id \"" + id + "\" not exists");
+    return *it->second;
+}
+
+bool MyApp::isObjectExists(const std::string& id) const { return objects_.count(id) > 0; }
+
+UIManager& MyApp::uiMgr() const { return get<UIManager>(INSTANCE_UIMGR); }
+
+void MyApp::onEnterBackground() {
+    if (isObjectExists(INSTANCE_UIMGR)) store_.setBool("ISPLAYINGMUSIC", uiMgr()._isPlayingMusic);
+}
+
+void MyApp::onEnterForeground() {
+    if (isObjectExists(INSTANCE_UIMGR)) uiMgr()._isPlayingMusic = store_.getBool("ISPLAYINGMUSIC", true);
+}
+
+std::shared_ptr<engine::Image> MyApp::renderFrame() {
+    engine::Scene* scene = director_.runningScene();
+    if (!scene) return nullptr;
+    if (!capture_) capture_ = std::make_unique<engine::OffscreenCapture>(options_.frameWidth, options_.frameHeight);
+    return capture_->capture(*scene);
+}
+
+void MyApp::frame(float dt) {
+    guarded(log_, [&] { director_.step(dt); });
+    guarded(log_, [&] { http_.poll(); });
+}
+
+void MyApp::touch(engine::TouchEvent::Phase phase, engine::Vec2 p) {
+    if (engine::Scene* s = director_.runningScene())
+        guarded(log_, [&] { touches_.dispatch(*s, phase, 0, p); });
+}

@@ -1,0 +1,172 @@
+#include "GameHarness.h"
+
+#include "app/ErrorReport.h"
+#include "engine/core/Actions.h"
+#include "engine/ui/Button.h"
+
+#include <gtest/gtest.h>
+
+using engine::Platform;
+
+namespace {
+struct Dummy : SharedObject {
+    int id = 0;
+    explicit Dummy(int i) : id(i) {}
+};
+} // namespace
+
+TEST(ShellRegistry, MisuseFailsWithTheIdAndKeepsTheFirstObject) {
+    GameHarness h;
+    MyApp& app = h.app();
+    app.setObject("thing", std::make_unique<Dummy>(1));
+    try {
+        app.setObject("thing", std::make_unique<Dummy>(2));
+        FAIL() << "a second registration must fail";
+    } catch (const AssertionFailure& e) {
+        EXPECT_STREQ(e.what(), "MyApp:setObject() - id \"thing\" already exists");
+    }
+    EXPECT_EQ(app.get<Dummy>("thing").id, 1);
+    try {
+        app.getObject("nothing");
+        FAIL() << "an absent id must fail";
+    } catch (const AssertionFailure& e) {
+        EXPECT_STREQ(e.what(), "MyApp:getObject() - id \"nothing\" not exists");
+    }
+    EXPECT_TRUE(app.isObjectExists("uiMgr"));
+    EXPECT_FALSE(app.isObjectExists("nothing"));
+}
+
+TEST(ShellErrorReport, EscapedErrorIsReportedInFourItemsAndPlayGoesOn) {
+    GameHarness h;
+    h.log().clearCaptured();
+    h.app().director().runningScene()->runAction(engine::delayedCall(0.1f, [&] { h.app().getObject("missing"); }));
+    h.step(0.5);
+    const auto& lines = h.log().captured();
+    ASSERT_GE(lines.size(), 4u);
+    const std::string dashes = "[error] " + std::string(40, '-');
+    EXPECT_EQ(lines.front(), dashes);
+    EXPECT_EQ(lines[1], "[error] TILVANE ERROR: MyApp:getObject() - id \"missing\" not exists\n");
+    EXPECT_EQ(lines.back(), dashes);
+    EXPECT_GT(lines.size(), 4u) << "a stack trace between the separators";
+    EXPECT_EQ(h.errorReports(), 1);
+    // The loop goes on: later actions still run.
+    bool ran = false;
+    h.app().director().runningScene()->runAction(engine::delayedCall(0.1f, [&] { ran = true; }));
+    h.step(0.2);
+    EXPECT_TRUE(ran);
+}
+
+TEST(ShellSound, SoundOffSurvivesBackgroundForegroundAndRestart) {
+    GameHarness first;
+    first.ui()._isPlayingMusic = false;
+    first.app().services().notifyBackground();
+    first.ui()._isPlayingMusic = true;  // only the stored flag counts on return
+    first.app().services().notifyForeground();
+    EXPECT_FALSE(first.ui()._isPlayingMusic);
+    GameHarness::Config again;
+    again.dataDir = first.dataDir();
+    GameHarness second(again);
+    EXPECT_FALSE(second.ui()._isPlayingMusic);
+}
+
+TEST(ShellHost, StartUpCallsTheHostOnlyOnIos) {
+    const struct { Platform platform; std::vector<std::string> ops; } table[] = {
+        {Platform::Android, {}},
+        {Platform::Linux, {}},
+        {Platform::Windows, {}},
+        {Platform::IPhone, {"cacheInterstitial"}},
+        {Platform::IPad, {"cacheInterstitial"}},
+    };
+    for (const auto& row : table) {
+        GameHarness::Config c;
+        c.platform = row.platform;
+        GameHarness h(c);
+        std::vector<std::string> ops;
+        for (const auto& call : h.app().host().calls()) ops.push_back(call.op);
+        // The promotion client may ask the iOS host for the package name after the interstitial.
+        if (!ops.empty() && ops.back() == "getPackageName") ops.pop_back();
+        EXPECT_EQ(ops, row.ops) << engine::platformName(row.platform);
+    }
+}
+
+TEST(ShellCanvas, FixedHeightScaling) {
+    const struct { int w, h; float canvasW; } table[] = {
+        {640, 1136, 640}, {1536, 2048, 852}, {768, 1024, 852}, {640, 960, 757.333f}, {1080, 1920, 639}};
+    for (const auto& row : table) {
+        GameHarness::Config c;
+        c.frameWidth = row.w;
+        c.frameHeight = row.h;
+        c.run = false;
+        GameHarness h(c);
+        EXPECT_NEAR(h.app().canvasSize().width, row.canvasW, 0.01) << row.w << "x" << row.h;
+        EXPECT_FLOAT_EQ(h.app().canvasSize().height, 1136);
+    }
+}
+
+TEST(ShellScreens, SeekNodeByNamePrefersTheDirectChild) {
+    engine::Node root;
+    root.setName("root");
+    engine::Node* first = root.addChild(std::make_unique<engine::Node>());
+    engine::Node* deep = first->addChild(std::make_unique<engine::Node>());
+    deep->setName("x");
+    engine::Node* direct = root.addChild(std::make_unique<engine::Node>());
+    direct->setName("x");
+    EXPECT_EQ(UIManager::seekNodeByName(&root, "x"), direct);
+    EXPECT_EQ(UIManager::seekNodeByName(&root, "root"), &root);
+    EXPECT_EQ(UIManager::seekNodeByName(&root, "none"), nullptr);
+    EXPECT_EQ(UIManager::seekNodeByName(nullptr, "x"), nullptr);
+    // Among deeper ones, the earlier child's subtree wins.
+    direct->setName("y");
+    engine::Node* later = direct->addChild(std::make_unique<engine::Node>());
+    later->setName("x");
+    EXPECT_EQ(UIManager::seekNodeByName(&root, "x"), deep);
+}
+
+namespace {
+// A button on the running scene wired by seekButton with a click and a long press.
+struct WiredButton {
+    GameHarness h;
+    engine::Button* button = nullptr;
+    int clicks = 0, longPresses = 0;
+    WiredButton() {
+        auto* parent = h.app().director().runningScene()->addChild(std::make_unique<engine::Node>(), 5000);
+        button = parent->addChild(std::make_unique<engine::Button>());
+        button->setName("probe");
+        button->setSize({100, 100});
+        button->setAnchor({0, 0});
+        button->setPosition(200, 200);
+        h.ui().seekButton(parent, "probe", [this](engine::Button&) { ++clicks; }, nullptr,
+                          [this](float, float) { ++longPresses; });
+    }
+};
+} // namespace
+
+TEST(ShellButtons, MovedTouchNeverFiresTheLongPressButStillClicks) {
+    using Phase = engine::TouchEvent::Phase;
+    WiredButton w;
+    w.h.touch(Phase::Began, {250, 250});
+    w.h.touch(Phase::Moved, {251, 251});
+    w.h.step(1.5);
+    w.h.touch(Phase::Ended, {251, 251});
+    EXPECT_EQ(w.longPresses, 0);
+    EXPECT_EQ(w.clicks, 1);
+    // Held still for over a second: the long press fires and voids the click.
+    w.h.touch(Phase::Began, {250, 250});
+    w.h.step(1.2);
+    w.h.touch(Phase::Ended, {250, 250});
+    EXPECT_EQ(w.longPresses, 1);
+    EXPECT_EQ(w.clicks, 1);
+}
+
+TEST(ShellButtons, ClickSoundOnlyWhileSoundIsOn) {
+    WiredButton w;
+    const auto before = w.h.app().audio().effectsPlayed().size();
+    w.h.ui()._isPlayingMusic = false;
+    w.h.tap({250, 250});
+    EXPECT_EQ(w.h.app().audio().effectsPlayed().size(), before);
+    w.h.ui()._isPlayingMusic = true;
+    w.h.tap({250, 250});
+    ASSERT_EQ(w.h.app().audio().effectsPlayed().size(), before + 1);
+    EXPECT_EQ(w.h.app().audio().effectsPlayed().back(), "button.wav");
+    EXPECT_EQ(w.clicks, 2);
+}
