@@ -1,5 +1,7 @@
 #include "engine/platform/Files.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -67,6 +69,19 @@ bool Files::writeFile(const std::string& path, const std::string& bytes) const {
 bool Files::removeFile(const std::string& path) const {
     std::error_code ec;
     return fs::remove(path, ec);
+}
+
+std::string defaultWritableDir(const std::string& org, const std::string& app) {
+    char* p = SDL_GetPrefPath(org.c_str(), app.c_str());
+    std::string dir = p ? p : "./";
+    SDL_free(p);
+    return withSlash(dir);
+}
+
+std::string executableDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("./") : withSlash(exe.parent_path().string());
 }
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {

@@ -32,6 +32,11 @@ private:
     std::vector<std::string> searchPaths_;
 };
 
+// The per-user writable directory of an application (created if needed), ending with '/'.
+std::string defaultWritableDir(const std::string& org, const std::string& app);
+// The folder of the running executable, ending with '/'.
+std::string executableDir();
+
 // Writes the whole file crash-safely (temporary file, fsync, rename, fsync of the directory).
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
