@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -17,6 +18,7 @@ constexpr int kScoreTag = 12;
 constexpr int kBestTag = 14;
 constexpr int kNewTag = 15;
 constexpr int kRetryDue = 4;  // ended games between rating prompts
+constexpr float kNewGap = 8;  // least gap between the score and its "NEW" mark
 
 constexpr engine::Color3 kLabelGrey{50, 50, 50};
 
@@ -103,8 +105,13 @@ void ResultLy::setScore(long long score) {
     if (engine::Label* l = label(kBestTag)) l->setText(std::to_string(best));
     if (best >= score) return;
     if (engine::Label* mark = label(kNewTag)) {
+        // 100 points right of the score's centre, pushed further out when a long score
+        // would reach under the mark.
+        float dx = 100;
+        if (engine::Label* shown = label(kScoreTag))
+            dx = std::max(dx, (shown->size().width + mark->size().width) / 2 + kNewGap);
         mark->setVisible(true);
-        mark->setPosition(panel_->size().width / 2 + 100, 170);
+        mark->setPosition(panel_->size().width / 2 + dx, 170);
     }
     store.setInt(kBestKey, score);
     if (app_.isIos()) app_.host().submitLeaderboard1(score);
