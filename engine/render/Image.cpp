@@ -15,8 +15,11 @@ Image::~Image() = default;
 
 std::shared_ptr<Image> imageFromSurface(SDL_Surface* s) {
     if (!s) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
+    SDL_Surface* rgba = s;
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+    }
     if (!rgba) return nullptr;
     auto impl = std::make_unique<Image::Impl>();
     impl->surface = rgba;

@@ -1,0 +1,69 @@
+#pragma once
+// SdlRenderer: the Renderer on an SDL_Renderer (a window's or an off-screen surface's).
+//
+// It maps canvas points to the target's pixels through a FrameMapping and keeps its own
+// textures, one per Image id, created on first use. Images are immutable and their ids are
+// never reused, so a cached texture is never stale; one that no frame has drawn for
+// kTextureKeepFrames frames is destroyed (the Image may be gone), which keeps the cache
+// bounded by what recent frames showed. The SDL_Renderer is observed, not owned, and must
+// outlive this object (textures are destroyed here, before it).
+#include "engine/render/FrameMapping.h"
+#include "engine/render/Renderer.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class SdlRenderer : public Renderer {
+public:
+    static constexpr std::uint64_t kTextureKeepFrames = 60;
+
+    explicit SdlRenderer(SDL_Renderer* target);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void setMapping(const FrameMapping& m) { mapping_ = m; }
+    const FrameMapping& mapping() const { return mapping_; }
+
+    // Starts a frame: black outside the mapped area, `clear` inside it, drawing clipped to it;
+    // textures unused for too long are released.
+    void beginFrame(Color4 clear);
+    // Runs the queued drawing on the target (before reading or presenting it).
+    void endFrame();
+    // Draws a whole tree as one frame: beginFrame, drawTree, endFrame.
+    void drawFrame(const Node& root, Color4 clear);
+
+    void fillRect(const Affine& world, Size size, Color4 color) override;
+    void drawImage(const Image& image, const Affine& world, Size size, Color3 tint,
+                   std::uint8_t alpha) override;
+
+    // Destroys every texture (after the device lost them); they are re-created on next use.
+    void dropTextures();
+    std::size_t textureCount() const { return textures_.size(); }
+
+private:
+    struct CachedTexture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastFrame = 0;
+        Color3 tint;          // the colour and alpha modulation last set on it
+        std::uint8_t alpha = 255;
+    };
+    CachedTexture* texture(const Image& image);
+    void setDrawColor(Color4 c);
+    void evictStale();
+
+    SDL_Renderer* r_;
+    FrameMapping mapping_;
+    std::unordered_map<std::uint64_t, CachedTexture> textures_;
+    std::uint64_t frame_ = 0;
+    Color4 drawColor_{0, 0, 0, 0};
+    int blend_ = -1;  // the draw blend mode last set (an SDL_BlendMode), -1 before any
+    std::uint32_t textureFormat_ = 0;  // the pixel format textures are made in; 0: SDL's choice
+};
+
+} // namespace engine

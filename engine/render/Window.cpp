@@ -1,0 +1,167 @@
+#include "engine/render/Window.h"
+
+#include "engine/platform/Log.h"
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace engine {
+namespace {
+
+// Whether a DRM render node exists; without one there is no GPU to accelerate with.
+bool hasRenderNode() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().starts_with("renderD")) return true;
+    return false;
+}
+
+// The OpenGL renderer string of a hidden throw-away window; empty when GL cannot start.
+std::string probeGlRenderer() {
+    SDL_Window* w = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!w) return {};
+    std::string name;
+    if (SDL_GLContext ctx = SDL_GL_CreateContext(w)) {
+        using GetString = const unsigned char* (*)(unsigned);
+        GetString get = nullptr;
+        void* proc = SDL_GL_GetProcAddress("glGetString");
+        std::memcpy(&get, &proc, sizeof get);
+        constexpr unsigned kGlRenderer = 0x1F01;
+        if (get)
+            if (const unsigned char* s = get(kGlRenderer)) name = reinterpret_cast<const char*>(s);
+        SDL_GL_DeleteContext(ctx);
+    }
+    SDL_DestroyWindow(w);
+    return name;
+}
+
+bool isCpuRasteriser(std::string gl) {
+    std::transform(gl.begin(), gl.end(), gl.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* n : {"llvmpipe", "softpipe", "swrast", "software"})
+        if (gl.find(n) != std::string::npos) return true;
+    return false;
+}
+
+// The renderer choice. TILVANE_RENDERER=software|accelerated decides outright. Otherwise the
+// plain software path, unless the machine has a GPU render node and its OpenGL driver is not
+// a CPU rasteriser: on Mesa's llvmpipe the accelerated path costs about three times the CPU
+// and much more memory than plain software for the same frames.
+bool chooseAccelerated(Log& log) {
+    if (const char* env = std::getenv("TILVANE_RENDERER"); env && *env) {
+        if (std::strcmp(env, "software") == 0) return false;
+        if (std::strcmp(env, "accelerated") == 0) return true;
+        log.error(std::string("Window: TILVANE_RENDERER must be software or accelerated, not ") + env);
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return false;
+    if (!hasRenderNode()) return false;
+    const std::string gl = probeGlRenderer();
+    if (gl.empty() || isCpuRasteriser(gl)) {
+        log.info("Window: no GPU rendering (" + (gl.empty() ? std::string("no OpenGL") : gl) + "), software renderer");
+        return false;
+    }
+    return true;
+}
+
+SDL_Renderer* createRenderer(SDL_Window* w, bool accelerated, Log& log) {
+    if (accelerated) {
+        if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC))
+            return r;
+        log.error(std::string("Window: no accelerated renderer: ") + SDL_GetError());
+    }
+    // The software path drawing straight into the window's native framebuffer.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+}
+
+} // namespace
+
+// Owns the SDL window and renderer; the textures go first, then the renderer, the window and
+// the video subsystem reference.
+struct Window::Impl {
+    Options options;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    bool accelerated = false;
+    std::unique_ptr<SdlRenderer> renderer;
+
+    FrameMapping mapping() const {
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(sdl, &ow, &oh);
+        return FrameMapping::letterboxed(options.frameW, options.frameH, ow, oh);
+    }
+    ~Impl() {
+        renderer.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::open(const Options& o, Log& log) {
+    if (o.frameW <= 0 || o.frameH <= 0) {
+        log.error("Window: bad frame size " + std::to_string(o.frameW) + "x" + std::to_string(o.frameH));
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log.error(std::string("Window: no video: ") + SDL_GetError());
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();  // from here on, its destructor releases the video subsystem
+    impl->options = o;
+    const float zoom = o.zoom > 0 ? o.zoom : 1;
+    const int w = std::max(1, static_cast<int>(std::lround(o.frameW * zoom)));
+    const int h = std::max(1, static_cast<int>(std::lround(o.frameH * zoom)));
+    const bool accelerated = chooseAccelerated(log);
+    impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                    SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    if (!impl->window) {
+        log.error(std::string("Window: cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    impl->sdl = createRenderer(impl->window, accelerated, log);
+    if (!impl->sdl) {
+        log.error(std::string("Window: no renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(impl->sdl, &info);
+    impl->accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    log.info(std::string("Window: renderer ") + (info.name ? info.name : "?"));
+    impl->renderer = std::make_unique<SdlRenderer>(impl->sdl);
+    return std::make_unique<Window>(std::move(impl));
+}
+
+void Window::present(const Node& root, Color4 clear) {
+    impl_->renderer->setMapping(impl_->mapping());
+    impl_->renderer->drawFrame(root, clear);
+    SDL_RenderPresent(impl_->sdl);
+}
+
+Vec2 Window::windowToCanvas(int x, int y) const {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    SDL_GetRendererOutputSize(impl_->sdl, &ow, &oh);
+    // The centre of the window point, in output pixels (more than one on high-DPI screens).
+    const float sx = ww > 0 ? static_cast<float>(ow) / ww : 1;
+    const float sy = wh > 0 ? static_cast<float>(oh) / wh : 1;
+    return impl_->mapping().toCanvas({(x + 0.5f) * sx, (y + 0.5f) * sy});
+}
+
+Size Window::canvas() const { return canvasSizeFor(impl_->options.frameW, impl_->options.frameH); }
+std::uint32_t Window::id() const { return SDL_GetWindowID(impl_->window); }
+bool Window::accelerated() const { return impl_->accelerated; }
+void Window::onRendererReset() { impl_->renderer->dropTextures(); }
+
+} // namespace engine

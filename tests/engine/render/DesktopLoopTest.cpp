@@ -1,0 +1,151 @@
+// The desktop loop on SDL's dummy video driver, driven by real SDL events.
+#include "engine/platform/DesktopLoop.h"
+
+#include "engine/core/ColorRect.h"
+#include "engine/core/Director.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/AppServices.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+TEST(RenderDesktopLoop, FrameStepsAreBoundedAndDropLongStalls) {
+    const struct {
+        double elapsed;
+        int count;
+        double total;
+    } cases[] = {
+        {0.0, 0, 0.0},
+        {-0.5, 0, 0.0},
+        {1.0 / 60, 1, 1.0 / 60},
+        {1.0 / 30, 1, 1.0 / 30},
+        {0.05, 2, 0.05},
+        {0.25, 8, 0.25},
+        {10.0, 8, 0.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        const FrameSteps s = FrameSteps::split(c.elapsed);
+        ASSERT_EQ(s.count, c.count);
+        double sum = 0;
+        for (int i = 0; i < s.count; ++i) {
+            EXPECT_LE(s.dt[i], FrameSteps::kMaxStepSeconds + 1e-6);
+            sum += s.dt[i];
+        }
+        EXPECT_NEAR(sum, c.total, 1e-6);
+    }
+}
+
+class CountingServices : public AppServices {
+public:
+    Platform platform() const override { return Platform::Linux; }
+    Language language() const override { return Language::Other; }
+    DateTime now() const override { return {}; }
+    long long epochSeconds() const override { return 0; }
+    void openUrl(const std::string& url) override { opened_.push_back(url); }
+};
+
+void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+void pushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    push(e);
+}
+
+void pushWindow(std::uint32_t window, Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = window;
+    e.window.event = what;
+    push(e);
+}
+
+TEST(RenderDesktopLoop, MouseIsTheFingerAndMinimisingIsTheBackground) {
+    Log log;
+    log.setEcho(false);
+    auto window = Window::open({"test", 640, 1136, 0.5f}, log);
+    ASSERT_TRUE(window) << (log.captured().empty() ? "" : log.captured().back());
+    EXPECT_EQ(window->canvas(), (Size{640, 1136}));
+
+    Director director;
+    Scene* scene = director.runScene(std::make_unique<Scene>(window->canvas()));
+    auto* pad = scene->addChild(std::make_unique<ColorRect>(Color4{0, 0, 255, 255}, Size{640, 1136}));
+    std::vector<TouchEvent> seen;
+    pad->setTouchEnabled(true);
+    pad->setTouchHandler([&](Node&, const TouchEvent& ev) {
+        seen.push_back(ev);
+        return true;
+    });
+    TouchDispatcher touches;
+    CountingServices app;
+    int background = 0, foreground = 0;
+    app.onBackground([&] { ++background; });
+    app.onForeground([&] { ++foreground; });
+
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // The window is 320 x 568 points: half a canvas point a window point, y down.
+    pushMouse(SDL_MOUSEBUTTONDOWN, 160, 284);
+    pushMouse(SDL_MOUSEMOTION, 10, 500);
+    pushMouse(SDL_MOUSEBUTTONUP, 10, 500);
+    pushMouse(SDL_MOUSEMOTION, 300, 10);  // button up: no touch
+
+    DesktopLoop loop(*window, director, touches, app);
+    int frames = 0;
+    bool redrawAskedAfterRestore = false;
+    int backgroundSeenByHook = -1, foregroundSeenByHook = -1;
+    loop.setFrameHook([&] {
+        ++frames;
+        if (frames == 1) {
+            pushWindow(window->id(), SDL_WINDOWEVENT_MINIMIZED);
+            pushWindow(window->id(), SDL_WINDOWEVENT_MINIMIZED);  // already there: no second call
+            pushWindow(window->id(), SDL_WINDOWEVENT_RESTORED);
+        } else if (frames == 2) {
+            backgroundSeenByHook = background;
+            foregroundSeenByHook = foreground;
+            redrawAskedAfterRestore = scene->isDirty();
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            push(quit);
+        }
+    });
+    loop.setQuitWhen([&] { return frames > 5; });  // a safety net: SDL_QUIT ends the loop first
+    loop.run();
+
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(backgroundSeenByHook, 1);
+    EXPECT_EQ(foregroundSeenByHook, 1);
+    EXPECT_TRUE(redrawAskedAfterRestore);
+    EXPECT_FALSE(scene->isDirty());  // the second frame drew it
+    EXPECT_GT(director.elapsed(), 0);
+    EXPECT_LE(director.elapsed(), 2 * FrameSteps::kMaxFrameSeconds);
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].phase, TouchEvent::Phase::Began);
+    EXPECT_EQ(seen[1].phase, TouchEvent::Phase::Moved);
+    EXPECT_EQ(seen[2].phase, TouchEvent::Phase::Ended);
+    EXPECT_NEAR(seen[0].current.x, 321, 0.01);  // the centre of window point (160, 284)
+    EXPECT_NEAR(seen[0].current.y, 567, 0.01);
+    EXPECT_NEAR(seen[2].current.x, 21, 0.01);
+    EXPECT_NEAR(seen[2].current.y, 1136 - 1001, 0.01);
+    EXPECT_NEAR(seen[2].start.x, 321, 0.01);
+}
+
+} // namespace
