@@ -26,7 +26,8 @@ int runWindow(MyApp& app) {
         return 1;
     }
     engine::DesktopLoop loop(*window, app.director(), app.touches(), app.services());
-    loop.setFrameHook([&app] { app.frame(0); });
+    loop.setGuard([&app](const std::function<void()>& fn) { guarded(app.log(), fn); });
+    loop.setFrameHook([&app] { guarded(app.log(), [&] { app.http().poll(); }); });
     loop.run();
     return 0;
 }

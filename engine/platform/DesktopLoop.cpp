@@ -47,7 +47,7 @@ void DesktopLoop::frame(std::uint64_t frameStart) {
     if (!running_ || minimised_) return;
     advance(seconds(frameStart - lastTick_));
     lastTick_ = frameStart;
-    if (frameHook_) frameHook_();
+    if (frameHook_) call(frameHook_);
     if (quitWhen_ && quitWhen_()) {
         running_ = false;
         return;
@@ -59,7 +59,7 @@ void DesktopLoop::frame(std::uint64_t frameStart) {
 
 void DesktopLoop::advance(double elapsed) {
     const FrameSteps steps = FrameSteps::split(elapsed);
-    for (int i = 0; i < steps.count; ++i) director_.step(steps.dt[i]);
+    for (int i = 0; i < steps.count; ++i) call([&] { director_.step(steps.dt[i]); });
 }
 
 void DesktopLoop::redrawIfDirty() {
@@ -149,7 +149,7 @@ void DesktopLoop::handleWindowEvent(const SDL_Event& e) {
 void DesktopLoop::touch(TouchEvent::Phase p, int x, int y) {
     lastPoint_ = window_.windowToCanvas(x, y);
     held_ = p != TouchEvent::Phase::Ended;
-    if (Scene* scene = director_.runningScene()) touches_.dispatch(*scene, p, 0, lastPoint_);
+    if (Scene* scene = director_.runningScene()) call([&] { touches_.dispatch(*scene, p, 0, lastPoint_); });
 }
 
 // Ends the touch in progress as cancelled (the window lost the mouse).
@@ -157,7 +157,7 @@ void DesktopLoop::cancelTouch() {
     if (!held_) return;
     held_ = false;
     if (Scene* scene = director_.runningScene())
-        touches_.dispatch(*scene, TouchEvent::Phase::Cancelled, 0, lastPoint_);
+        call([&] { touches_.dispatch(*scene, TouchEvent::Phase::Cancelled, 0, lastPoint_); });
 }
 
 void DesktopLoop::markSceneDirty() {

@@ -43,6 +43,10 @@ public:
     // Checked once a frame, after the hook; true ends the loop.
     void setQuitWhen(std::function<bool()> fn) { quitWhen_ = std::move(fn); }
     void setClearColor(Color4 c) { clear_ = c; }
+    // Wraps every call into the game (steps, touches, the frame hook), so the game can report
+    // what escapes them and play on.
+    using Guard = std::function<void(const std::function<void()>&)>;
+    void setGuard(Guard g) { guard_ = std::move(g); }
 
     // Runs until SDL_QUIT or the quit predicate.
     void run();
@@ -59,6 +63,7 @@ private:
     void cancelTouch();
     void markSceneDirty();
     double seconds(std::uint64_t ticks) const;
+    void call(const std::function<void()>& fn) { guard_ ? guard_(fn) : fn(); }
 
     Window& window_;
     Director& director_;
@@ -66,6 +71,7 @@ private:
     AppServices& app_;
     std::function<void()> frameHook_;
     std::function<bool()> quitWhen_;
+    Guard guard_;
     Color4 clear_{0, 0, 0, 255};
     std::uint64_t lastTick_ = 0;
     bool running_ = false;
