@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "GameHarness.h"
 
 #include "app/scenes/MainLy.h"
@@ -84,7 +85,10 @@ struct Menu {
         const engine::Size c = h->app().canvasSize();
         h->tap({c.width / 2 + 256, c.height / 2 + 387.6f});
     }
-    std::size_t clicks() const { return h->app().audio().effectsPlayed().size(); }
+    std::size_t clicks() const {
+        const auto& played = h->app().audio().effectsPlayed();
+        return static_cast<std::size_t>(std::count(played.begin(), played.end(), "button.wav"));
+    }
 };
 
 bool stored(Menu& m, const char* key) {
