@@ -170,3 +170,44 @@ TEST(ShellButtons, ClickSoundOnlyWhileSoundIsOn) {
     EXPECT_EQ(w.h.app().audio().effectsPlayed().back(), "button.wav");
     EXPECT_EQ(w.clicks, 2);
 }
+
+TEST(ShellScreens, SwitchWithAnExitAnimationHandsOverWhenItEnds) {
+    GameHarness h;
+    h.step(1.0);  // the menu is shown
+    BaseLayer* menu = h.ui().getLayer("mainLayer");
+    ASSERT_TRUE(h.app().animations().has("mainLayer.json", "Animation_tanru"));
+    BaseLayer* result = h.ui().replaceLayer("resultLayer");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(h.ui().currentUIName, "resultLayer") << "at once";
+    EXPECT_NE(result->uiNode->getChildByTag(10), nullptr) << "init ran within the call";
+    EXPECT_TRUE(menu->isVisible()) << "the leaving screen stays until its exit ends";
+    EXPECT_FALSE(result->isVisible());
+    h.step(0.5);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(result->isVisible());
+}
+
+TEST(ShellScreens, SwitchWithoutAnExitAnimationHandsOverWithinTheCall) {
+    GameHarness h;
+    h.step(1.0);
+    h.ui().replaceLayer("gameLayer");
+    h.step(1.0);
+    ASSERT_FALSE(h.app().animations().has("gameLayer.json", "Animation_tanru"));
+    BaseLayer* game = h.ui().getLayer("gameLayer");
+    BaseLayer* menu = h.ui().replaceLayer("mainLayer");
+    EXPECT_TRUE(menu->isVisible()) << "the entry began within the call";
+    EXPECT_FALSE(game->isVisible());
+    EXPECT_EQ(h.ui().currentUIName, "mainLayer");
+}
+
+TEST(ShellScreens, ALaterSwitchSupersedesAPendingHandOver) {
+    GameHarness h;
+    h.step(1.0);
+    h.ui().replaceLayer("resultLayer");  // the menu's exit animation runs
+    h.ui().replaceLayer("gameLayer");    // before it ends
+    h.step(1.0);
+    std::vector<std::string> visible;
+    for (const auto& [key, layer] : h.ui().layers())
+        if (layer->isVisible()) visible.push_back(key);
+    EXPECT_EQ(visible, (std::vector<std::string>{"gameLayer"}));
+}
