@@ -271,16 +271,15 @@ void FightLy::ResetOctopusRow() {
     }
 }
 
+// The settle fall of h rows in t seconds, 0.28 s + t in all: a hop, the fall, a squash and a
+// bounce; its end reports to ResetOver.
 engine::ActionPtr FightLy::fallAction(float t, int h) {
     using namespace engine;
     const float nh = static_cast<float>(NODE_HEIGHT);
-    return sequence(moveBy(0.05f, Vec2{0, nh / 3}),            // a small hop up
-                    moveBy(0.07f, Vec2{0, -nh / 3}),           // back
-                    moveBy(t, Vec2{0, -static_cast<float>(h) * nh}),  // the fall
-                    scaleTo(0.03f, 1, 0.8f),                   // the squash
-                    scaleTo(0.01f, 1, 1),
-                    moveBy(0.07f, Vec2{0, nh / 10}),           // the bounce
-                    moveBy(0.05f, Vec2{0, -nh / 10}),
+    return sequence(moveBy(0.05f, Vec2{0, nh / 3}), moveBy(0.07f, Vec2{0, -nh / 3}),
+                    moveBy(t, Vec2{0, -static_cast<float>(h) * nh}),
+                    scaleTo(0.03f, 1, 0.8f), scaleTo(0.01f, 1, 1),
+                    moveBy(0.07f, Vec2{0, nh / 10}), moveBy(0.05f, Vec2{0, -nh / 10}),
                     callFunc([this] { ResetOver(); }));
 }
 
