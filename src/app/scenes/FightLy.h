@@ -215,6 +215,26 @@ private:
     std::shared_ptr<bool> touchBlockLife_;
     // --- matching helpers ---
     // --- flow helpers ---
+    // The pause panel's and the pause button's handlers.
+    void onPause();
+    void onContinue();
+    void onRestart();
+    void onHome();
+    void onSound();
+    void onMoreApps();
+    // The sound button shows the sound flag.
+    void showSoundState(bool on);
+    void showMask(bool on);
+    // Starts the growth timer with this interval; cancelGrowTimer stops it if it runs.
+    void startGrowTimer(float interval);
+    void cancelGrowTimer();
+    // Removes every node with a board tag from the root widget, the falling block included.
+    void removeBoardNodes();
+    void showLevelBanner(int level);
+    // The step 1.5 s after game over: the result screen takes over with its scale-in.
+    void handOverToResult();
+    // The number of the share picture, drawn after reseeding from the clock.
+    int shareNumber();
     // --- fixtures ---
     std::optional<std::pair<int, int>> fixtureNext_;
     engine::Label* scoreLabel_ = nullptr;
