@@ -1,6 +1,7 @@
 #pragma once
 // AppOptions: how this process runs, as the command line (or a test) sets it.
 #include "engine/platform/AppServices.h"
+#include "engine/platform/HttpClient.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,4 +25,5 @@ struct AppOptions {
     bool realAudio = true;     // false: the silent, recording backend
     bool openLinks = true;     // false: links are only recorded
     bool echoLog = true;
+    engine::HttpOptions http;  // timeouts, body cap, proxy bypass (tests on loopback)
 };

@@ -62,6 +62,7 @@ MyApp::MyApp(AppOptions options, engine::Log& log)
                                [](const char* k) { return std::getenv(k); }, log_)),
       services_(makeServices(options_)),
       audio_(engine::createAudio(options_.realAudio && !options_.headless, files_, log_)),
+      http_(options_.http),
       random_(options_.seed ? *options_.seed : std::random_device{}()),
       assets_(files_, log_),
       animations_(files_, log_),

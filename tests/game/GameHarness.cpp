@@ -37,6 +37,7 @@ GameHarness::GameHarness(Config c) {
     o.seed = c.seed;
     o.dataDir = dataDir_;
     o.resourceRoot = TILVANE_SOURCE_DIR;
+    o.http = c.http;
     o.settingsFile = c.settingsFile.empty() ? dataDir_ + "no-settings.json" : c.settingsFile;
     app_ = std::make_unique<MyApp>(o, log_);
     if (c.run) app_->run();

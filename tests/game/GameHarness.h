@@ -30,6 +30,12 @@ public:
         int frameWidth = 640, frameHeight = 1136;
         std::string settingsFile;  // empty: none
         bool run = true;           // call MyApp::run in the constructor
+        // The HTTP client's options; game tests reach only loopback, never through a proxy.
+        engine::HttpOptions http = [] {
+            engine::HttpOptions o;
+            o.noProxy = true;
+            return o;
+        }();
     };
     GameHarness();
     explicit GameHarness(Config c);
