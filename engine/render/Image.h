@@ -17,6 +17,11 @@ public:
 
     // Decodes a picture file by its content; nullptr when it cannot be read.
     static std::shared_ptr<Image> load(const std::string& path);
+    // Decodes a picture from outside (a download): only PNG or JPEG whose header declares at
+    // most maxSide pixels a side, so a forged header cannot ask for a huge allocation;
+    // nullptr for anything else.
+    static std::shared_ptr<Image> decodeUntrusted(const std::string& bytes, int maxSide = 4096);
+    static std::shared_ptr<Image> loadUntrusted(const std::string& path, int maxSide = 4096);
     // A blank picture of the given size, every pixel (0, 0, 0, 0).
     static std::shared_ptr<Image> blank(int width, int height);
 

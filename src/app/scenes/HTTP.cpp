@@ -11,24 +11,10 @@ namespace {
 using nlohmann::json;
 
 constexpr std::size_t kLoggedBodyBytes = 512;  // the most of a body or headers that a log line shows
-constexpr int kMaxReplyDepth = 32;             // deeper replies are refused before anything dumps them
 constexpr std::size_t kPictureThreshold = 1024;
 
 std::string dumpForLog(const json& j) {
     return HTTP::forLog(j.dump(-1, ' ', false, json::error_handler_t::replace));
-}
-
-// Whether the value nests deeper than the limit; iterative, so deep input cannot exhaust the stack.
-bool deeperThan(const json& root, int limit) {
-    std::vector<std::pair<const json*, int>> stack{{&root, 1}};
-    while (!stack.empty()) {
-        const auto [node, depth] = stack.back();
-        stack.pop_back();
-        if (depth > limit) return true;
-        if (node->is_structured())
-            for (const json& child : *node) stack.emplace_back(&child, depth + 1);
-    }
-    return false;
 }
 
 json failureRecord(int statusCode) {
@@ -48,38 +34,6 @@ std::string fieldText(const json& v) {
     return v.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// The entries of a list reply's msg; nullopt with the reason when it is not a list of
-// complete entries.
-std::optional<std::vector<AppEntry>> parseAppList(const json& result, std::string& why) {
-    auto msg = result.find("msg");
-    if (msg == result.end() || !msg->is_array()) {
-        why = "msg is not an array";
-        return std::nullopt;
-    }
-    std::vector<AppEntry> list;
-    list.reserve(msg->size());
-    for (std::size_t i = 0; i < msg->size(); ++i) {
-        const json& e = (*msg)[i];
-        if (!e.is_object()) {
-            why = "entry " + std::to_string(i + 1) + " is not an object";
-            return std::nullopt;
-        }
-        AppEntry entry;
-        const std::pair<const char*, std::string*> fields[] = {
-            {"appName", &entry.appName},       {"imgName", &entry.imgName},   {"downFileLink", &entry.downFileLink},
-            {"link_android", &entry.link_android}, {"link_ios", &entry.link_ios}};
-        for (const auto& [key, target] : fields) {
-            auto f = e.find(key);
-            if (f == e.end() || !f->is_string()) {
-                why = "entry " + std::to_string(i + 1) + " has no text \"" + key + "\"";
-                return std::nullopt;
-            }
-            *target = f->get<std::string>();
-        }
-        list.push_back(std::move(entry));
-    }
-    return list;
-}
 
 } // namespace
 
@@ -155,20 +109,15 @@ void HTTP::resolveHttpResult(const std::string& mode, const engine::HttpEvent& e
         fail(FAIL_NOT_200);
         return;
     }
-    json reply = json::parse(event.body, nullptr, false);
-    if (reply.is_discarded()) {
-        app_.log().error(forLog(event.body));
-        fail(FAIL_NOT_JSON);
-        return;
-    }
-    if (!reply.is_object()) {
-        app_.log().error("HTTP:resolveHttpResult the reply is not a JSON object: " + forLog(event.body));
-        fail(FAIL_NOT_JSON);
-        return;
-    }
-    if (deeperThan(reply, kMaxReplyDepth)) {
-        app_.log().error("HTTP:resolveHttpResult the reply nests deeper than " + std::to_string(kMaxReplyDepth) +
-                         " levels: " + forLog(event.body));
+    ReplyFault fault = ReplyFault::None;
+    json reply = decodeReply(event.body, fault);
+    if (fault != ReplyFault::None) {
+        if (fault == ReplyFault::NotJson) app_.log().error(forLog(event.body));
+        else if (fault == ReplyFault::NotObject)
+            app_.log().error("HTTP:resolveHttpResult the reply is not a JSON object: " + forLog(event.body));
+        else
+            app_.log().error("HTTP:resolveHttpResult the reply nests deeper than " + std::to_string(kMaxReplyDepth) +
+                             " levels: " + forLog(event.body));
         fail(FAIL_NOT_JSON);
         return;
     }

@@ -22,20 +22,14 @@
 
 #include <functional>
 #include <memory>
+#include "app/scenes/PromoReply.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine { class Image; }
 
-// One app entry of the promotion list; every field is a text of the reply.
-struct AppEntry {
-    std::string appName;       // package name, compared with the game's own
-    std::string imgName;       // the picture's path on the server
-    std::string downFileLink;  // where the picture is downloaded from
-    std::string link_android;  // opened on Android when the player accepts
-    std::string link_ios;      // opened on every other platform
-};
 
 class HTTP : public SharedObject {
 public:

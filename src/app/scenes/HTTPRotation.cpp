@@ -36,16 +36,9 @@ void HTTP::dailyReset() {
 }
 
 std::string HTTP::getName(const std::string& filename) const {
-    const char* suffix = app_.isChinese() ? "cn" : "en";
-    const std::size_t slash = filename.size() > 1 ? filename.find('/', 1) : std::string::npos;
-    const std::size_t dot = filename.find('.');
-    // The stem runs from after that slash to before the first dot; a dot before the slash
-    // leaves no stem.
-    if (slash == std::string::npos || dot == std::string::npos || dot <= slash) {
-        app_.log().error("HTTP:getName no local name for the picture path \"" + forLog(filename) + "\"");
-        return {};
-    }
-    return filename.substr(slash + 1, dot - slash - 1) + "_" + suffix + "." + filename.substr(dot + 1);
+    auto name = localPictureName(filename, app_.isChinese());
+    if (!name) app_.log().error("HTTP:getName no local name for the picture path \"" + forLog(filename) + "\"");
+    return name.value_or(std::string());
 }
 
 const AppEntry* HTTP::chosenEntry() const {
@@ -112,7 +105,7 @@ void HTTP::createImg(const std::string& path) {
     }
     // A file that is there but is no picture would leave the overlay without picture and
     // buttons, and the player with no way out: drop it, so a later launch downloads it anew.
-    std::shared_ptr<engine::Image> picture = engine::Image::load(path);
+    std::shared_ptr<engine::Image> picture = engine::Image::loadUntrusted(path);
     if (!picture) {
         app_.log().error("HTTP:createImg " + forLog(path) + " is not a picture; deleted, no overlay");
         app_.files().removeFile(path);

@@ -1,0 +1,76 @@
+#include "app/scenes/PromoReply.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Whether the value nests deeper than the limit; iterative, so deep input cannot exhaust the stack.
+bool deeperThan(const json& root, int limit) {
+    std::vector<std::pair<const json*, int>> stack{{&root, 1}};
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        if (depth > limit) return true;
+        if (node->is_structured())
+            for (const json& child : *node) stack.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
+
+} // namespace
+
+json decodeReply(const std::string& body, ReplyFault& fault) {
+    json reply = json::parse(body, nullptr, false);
+    fault = reply.is_discarded()            ? ReplyFault::NotJson
+            : !reply.is_object()            ? ReplyFault::NotObject
+            : deeperThan(reply, kMaxReplyDepth) ? ReplyFault::TooDeep
+                                            : ReplyFault::None;
+    return fault == ReplyFault::None ? reply : json(nullptr);
+}
+
+// The entries of a list reply's msg; nullopt with the reason when it is not a list of
+// complete entries.
+std::optional<std::vector<AppEntry>> parseAppList(const json& result, std::string& why) {
+    if (!result.is_object()) {
+        why = "the reply is not an object";
+        return std::nullopt;
+    }
+    auto msg = result.find("msg");
+    if (msg == result.end() || !msg->is_array()) {
+        why = "msg is not an array";
+        return std::nullopt;
+    }
+    std::vector<AppEntry> list;
+    list.reserve(msg->size());
+    for (std::size_t i = 0; i < msg->size(); ++i) {
+        const json& e = (*msg)[i];
+        if (!e.is_object()) {
+            why = "entry " + std::to_string(i + 1) + " is not an object";
+            return std::nullopt;
+        }
+        AppEntry entry;
+        const std::pair<const char*, std::string*> fields[] = {
+            {"appName", &entry.appName},       {"imgName", &entry.imgName},   {"downFileLink", &entry.downFileLink},
+            {"link_android", &entry.link_android}, {"link_ios", &entry.link_ios}};
+        for (const auto& [key, target] : fields) {
+            auto f = e.find(key);
+            if (f == e.end() || !f->is_string()) {
+                why = "entry " + std::to_string(i + 1) + " has no text \"" + key + "\"";
+                return std::nullopt;
+            }
+            *target = f->get<std::string>();
+        }
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+std::optional<std::string> localPictureName(const std::string& filename, bool chinese) {
+    const char* suffix = chinese ? "cn" : "en";
+    const std::size_t slash = filename.size() > 1 ? filename.find('/', 1) : std::string::npos;
+    const std::size_t dot = filename.find('.');
+    // The stem runs from after that slash to before the first dot; a dot before the slash
+    // leaves no stem.
+    if (slash == std::string::npos || dot == std::string::npos || dot <= slash) return std::nullopt;
+    return filename.substr(slash + 1, dot - slash - 1) + "_" + suffix + "." + filename.substr(dot + 1);
+}
