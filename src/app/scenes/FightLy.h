@@ -187,6 +187,7 @@ public:
     float _growUp = DEFAULT_GROWUP;
     engine::TimerId _handlerGrowUp = 0;
     bool _isOver = false;  // the game has ended; cleared by the next game start
+    bool _canTouchBeforePause = true;  // _canTouch when the pause panel opened
 
 protected:
     void registChildButton() override;
