@@ -118,6 +118,29 @@ TEST(TouchGesture, VerticalSwipeSpeedsTheFallOncePerTouch) {
     EXPECT_FLOAT_EQ(g._speedY, 2) << "the next spawn sets the speed back";
 }
 
+TEST(TouchGesture, VerticalSwipeDuringATapSlideFallsIntoTheColumnItSlidesTo) {
+    TouchBoard f;
+    // Column 2 stands five blocks high; the block falls in the empty column 1.
+    f.beginFalling(checkerColumns({0, 5, 0, 0, 0, 0}), 3, 1);
+    FightLy& g = *f.game;
+    f.h.step(4.0);  // down to about row 7.5, two rows above column 2
+    f.down(f.middleOf(8, 2));
+    f.up(f.middleOf(8, 2));
+    f.h.step(7.0 / 60);  // the tap's slide toward column 2 is under way
+    ASSERT_EQ(g._curDstCol, 2);
+    engine::Vec2 p = f.middleOf(8, 4);
+    f.down(p);
+    for (int i = 0; i < 4; ++i) f.move(p = p + engine::Vec2{0, -20});
+    f.up(p);
+    f.h.step(1.0);
+    EXPECT_EQ(g.cell(6, 2).val, 3) << "on top of column 2, not inside it";
+    for (int row = 1; row <= 5; ++row) {
+        int nodes = 0;
+        for (const auto& c : g.uiNode->children()) nodes += c->tag() == g.getTag(row, 2);
+        EXPECT_EQ(nodes, 1) << "row " << row;
+    }
+}
+
 TEST(TouchGesture, SidewaysSwipeFollowsTheFingerColumnByColumn) {
     TouchBoard f;
     f.start(1);

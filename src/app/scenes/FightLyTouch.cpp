@@ -63,7 +63,11 @@ bool FightLy::onTouch(const engine::TouchEvent& ev) {
             if (_touchTrend == TOUCH_MOVEDOWN) {
                 // Once per touch: later moves of a vertical swipe do nothing.
                 _speedY += kSwipeBoost;
-                dropOff(getPosByTag(_curNode->tag()).second);
+                // A tap's slide under way keeps its target: the fall goes on toward the column
+                // the block slides to, as the slide itself started it, never down the column it
+                // is leaving (that would end the block inside the taller column's stack).
+                const bool sliding = _curDstCol > 0 && _actMoveX && _curNode->isActionRunning(_actMoveX);
+                dropOff(sliding ? _curDstCol : getPosByTag(_curNode->tag()).second);
                 break;
             }
         } else if (_touchTrend == TOUCH_MOVEDOWN) {
