@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <set>
 #include <fstream>
 #include <sys/wait.h>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 namespace {
 
@@ -84,4 +88,57 @@ TEST(Cli, HeadlessScriptShowsTheMainMenuAndTakesAShot) {
     ASSERT_FALSE(state.is_discarded());
     EXPECT_EQ(state["screen"], "mainLayer");
     EXPECT_EQ(state["visible"], nlohmann::json::array({"mainLayer"}));
+}
+
+TEST(Cli, HeadlessRunAgainstTheLocalPromotionServerShowsAndDismissesTheOverlay) {
+    TempDir dir;
+    // The server prints its port on its first line; it runs until the test stops it.
+    ASSERT_EQ(std::system((std::string(PROMO_SERVER_EXE) + " --port 0 --secret e2e-secret > " + dir.path() +
+                           "server.txt 2>&1 & echo $! > " + dir.path() + "server.pid").c_str()), 0);
+    std::string first;
+    for (int i = 0; i < 200 && first.find("listening on") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream in(dir.path() + "server.txt");
+        std::getline(in, first);
+    }
+    int pid = 0;
+    std::ifstream(dir.path() + "server.pid") >> pid;
+    struct Stop {
+        int pid;
+        ~Stop() { if (pid > 0) kill(pid, SIGTERM); }
+    } stop{pid};
+    const auto colon = first.rfind(':');
+    ASSERT_NE(colon, std::string::npos) << first;
+    const std::string port = first.substr(colon + 1, first.find_first_not_of("0123456789", colon + 1) - colon - 1);
+
+    write(dir.path() + "settings.json", "{\"promoPrimary\": \"http://127.0.0.1:" + port +
+                                            "/morvessa/Network.php\", \"promoSecret\": \"e2e-secret\"}");
+    write(dir.path() + "quiet.txt", "wait 0.5\n");
+    write(dir.path() + "promo.txt", "wait 3\nshot " + dir.path() + "overlay.png\ndump " + dir.path() + "shown.json\n"
+                                    "press promoNo\nwait 1\ndump " + dir.path() + "gone.json\n");
+    const std::string common = "--headless --data-dir " + dir.path() + "data --settings " + dir.path() + "settings.json ";
+    // The first launch after installation sends no request; the second shows the overlay.
+    ASSERT_EQ(tilvane(common + "--script " + dir.path() + "quiet.txt").code, 0);
+    setenv("NO_PROXY", "*", 1);  // loopback only, whatever proxy the environment names
+    const CliRun r = tilvane(common + "--script " + dir.path() + "promo.txt");
+    ASSERT_EQ(r.code, 0) << r.output;
+
+    auto readJson = [&](const std::string& f) {
+        std::ifstream in(dir.path() + f);
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    const auto shown = readJson("shown.json");
+    const auto gone = readJson("gone.json");
+    ASSERT_FALSE(shown.is_discarded());
+    ASSERT_FALSE(gone.is_discarded());
+    EXPECT_TRUE(shown["overlay"].get<bool>()) << r.output;
+    EXPECT_TRUE(shown["timersPaused"].get<bool>());
+    EXPECT_FALSE(gone["overlay"].get<bool>());
+    std::vector<std::string> ops;
+    for (const auto& c : gone["host"]) ops.push_back(c["op"]);
+    EXPECT_NE(std::find(ops.begin(), ops.end(), "hideAds"), ops.end());
+    EXPECT_EQ(ops.back(), "showAds");
+    auto shot = engine::Image::load(dir.path() + "overlay.png");
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->width(), 640);
 }
