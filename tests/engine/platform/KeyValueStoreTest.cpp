@@ -183,6 +183,9 @@ TEST_F(PlatformStore, SurvivesAWriterKilledMidWrite) {
             KeyValueStore s(path, quiet);
             std::int64_t i = s.getInt("n", -1000);
             s.setString("s", payload(i));  // a kill between the two sets left the older payload
+            // Ready once one whole round of writes is on disk, however slow the disk is.
+            s.setInt("n", ++i);
+            s.setString("s", payload(i));
             if (::write(ready[1], "r", 1) != 1) ::_exit(2);
             for (;;) {
                 ++i;
