@@ -3,31 +3,90 @@
 #include "app/ErrorReport.h"
 #include "app/MyApp.h"
 #include "automation/Options.h"
+#include "automation/Recorder.h"
 #include "automation/Script.h"
 #include "automation/ScriptRunner.h"
 
 #include "engine/platform/DesktopLoop.h"
 #include "engine/render/Window.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <limits>
+#include <random>
 #include <sstream>
 
 namespace {
 
-int runWindow(MyApp& app) {
+// The window's zoom and position are kept in the store between runs; a --zoom given on the
+// command line wins over the stored zoom.
+constexpr const char* kWindowZoom = "windowZoom";
+constexpr const char* kWindowX = "windowX";
+constexpr const char* kWindowY = "windowY";
+
+void restoreWindowPlacement(MyApp& app, engine::Window::Options& wo, bool zoomGiven) {
+    engine::KeyValueStore& store = app.store();
+    if (!zoomGiven) {
+        const std::string z = store.getString(kWindowZoom, "");
+        char* end = nullptr;
+        const double v = z.empty() ? 0 : std::strtod(z.c_str(), &end);
+        if (!z.empty() && end && *end == '\0' && v >= 0.1 && v <= 8)
+            wo.zoom = static_cast<float>(v);
+        else if (!z.empty())
+            app.log().error("main:restoreWindowPlacement stored windowZoom is not a zoom: " + z);
+    }
+    constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t x = store.getInt(kWindowX, kNone), y = store.getInt(kWindowY, kNone);
+    constexpr std::int64_t kFar = 100000;  // no desktop is this large: a damaged value
+    if (x != kNone && y != kNone && std::abs(x) < kFar && std::abs(y) < kFar) {
+        wo.x = static_cast<int>(x);
+        wo.y = static_cast<int>(y);
+    }
+}
+
+// Writes the window's place; only changed values, as every store write saves the file.
+void storeWindowPlacement(MyApp& app, int x, int y, int h) {
+    engine::KeyValueStore& store = app.store();
+    if (store.getInt(kWindowX, x + 1) != x) store.setInt(kWindowX, x);
+    if (store.getInt(kWindowY, y + 1) != y) store.setInt(kWindowY, y);
+    if (h <= 0 || app.options().frameHeight <= 0) return;
+    char zoom[32];
+    std::snprintf(zoom, sizeof zoom, "%.4f", static_cast<double>(h) / app.options().frameHeight);
+    if (store.getString(kWindowZoom, "") != zoom) store.setString(kWindowZoom, zoom);
+}
+
+int runWindow(MyApp& app, bool zoomGiven, Recorder* recorder) {
     engine::Window::Options wo;
     wo.frameW = app.options().frameWidth;
     wo.frameH = app.options().frameHeight;
     wo.zoom = app.options().zoom;
+    restoreWindowPlacement(app, wo, zoomGiven);
     auto window = engine::Window::open(wo, app.log());
     if (!window) {
         std::fprintf(stderr, "tilvane: no window can open here; try --headless --script FILE\n");
         return 1;
     }
+    // Start-up measurement (scripts/bench): show the first frame, print the monotonic clock of
+    // that moment in nanoseconds, and end.
+    if (std::getenv("TILVANE_EXIT_AFTER_FIRST_FRAME")) {
+        if (engine::Scene* scene = app.director().runningScene()) window->present(*scene);
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("first-frame %lld\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        return 0;
+    }
     engine::DesktopLoop loop(*window, app.director(), app.touches(), app.services());
     loop.setGuard([&app](const std::function<void()>& fn) { guarded(app.log(), fn); });
     loop.setFrameHook([&app] { guarded(app.log(), [&] { app.http().poll(); }); });
+    loop.setKeySink([&app](const engine::KeyEvent& e) { app.key(e); });
+    // A recorded session steps in exact frames, so that its replay steps the same ones.
+    if (recorder) {
+        loop.setFixedStep(1.0 / 60);
+        loop.setFrameHook([&app, recorder] { guarded(app.log(), [&] { app.http().poll(); recorder->onFrame(); }); });
+    }
+    loop.setWindowChangedSink([&app](int x, int y, int, int h) { storeWindowPlacement(app, x, y, h); });
     loop.run();
     return 0;
 }
@@ -47,6 +106,33 @@ bool readScript(const std::string& file, std::vector<ScriptCommand>& out) {
     }
     out = std::move(parse.commands);
     return true;
+}
+
+// The options of the run: the script's preamble options, then the command line's (which win).
+bool effectiveOptions(const std::vector<ScriptCommand>& script, char** argv, int argc, AppOptions& out) {
+    std::vector<std::string> args;
+    for (const ScriptCommand& c : script)
+        if (c.kind == ScriptCommand::Kind::Option) args.insert(args.end(), c.args.begin(), c.args.end());
+    if (args.empty()) return true;
+    args.insert(args.end(), argv + 1, argv + argc);
+    const OptionsParse p = parseOptions(args);
+    if (!p.error.empty()) {
+        std::fprintf(stderr, "tilvane: %s\n", p.error.c_str());
+        return false;
+    }
+    out = p.options;
+    return true;
+}
+
+// The script's preamble store values, written before the application starts.
+void applyStorePreamble(MyApp& app, const std::vector<ScriptCommand>& script) {
+    using T = ScriptCommand::StoreType;
+    for (const ScriptCommand& c : script) {
+        if (c.kind != ScriptCommand::Kind::Store) continue;
+        if (c.storeType == T::Bool) app.store().setBool(c.text, c.boolValue);
+        else if (c.storeType == T::Int) app.store().setInt(c.text, c.intValue);
+        else app.store().setString(c.text, c.stringValue);
+    }
 }
 
 } // namespace
@@ -69,8 +155,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tilvane: cannot write the log file %s\n", parsed.options.logFile.c_str());
         return 2;
     }
-    MyApp app(parsed.options, log);
-    if (!guarded(log, [&] { app.run(); })) return 1;
-    if (parsed.options.headless || !script.empty()) return ScriptRunner(app).run(script);
-    return runWindow(app);
+    AppOptions options = parsed.options;
+    if (!effectiveOptions(script, argv, argc, options)) return 2;
+    // A recording always has a seed and a date (the start's, kept for the whole session), so
+    // that its replay draws the same blocks and sees the same day.
+    if (!options.recordFile.empty() && !options.seed) options.seed = std::random_device{}();
+    if (!options.recordFile.empty() && !options.date) options.date = engine::DesktopAppServices({}).now();
+    MyApp app(options, log);
+    applyStorePreamble(app, script);
+    std::unique_ptr<Recorder> recorder;
+    if (!options.recordFile.empty()) {
+        recorder = Recorder::open(options.recordFile, app);
+        if (!recorder) return 2;
+        app.setInputRecorder(recorder.get());
+    }
+    int code = 1;
+    if (guarded(log, [&] { app.run(); })) {
+        if (parsed.options.headless || !script.empty()) {
+            code = ScriptRunner(app).run(script);
+        } else {
+            bool zoomGiven = false;
+            for (int i = 1; i < argc; ++i) zoomGiven = zoomGiven || std::string(argv[i]).starts_with("--zoom");
+            code = runWindow(app, zoomGiven, recorder.get());
+        }
+    }
+    if (recorder) recorder->finish();
+    app.setInputRecorder(nullptr);
+    return code;
 }

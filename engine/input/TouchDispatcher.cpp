@@ -17,6 +17,7 @@ void TouchDispatcher::collect(Node& n, Vec2 p, std::vector<Node*>& out) const {
 
 void TouchDispatcher::dispatch(Scene& scene, TouchEvent::Phase phase, int id, Vec2 point) {
     using Phase = TouchEvent::Phase;
+    if (observer_) observer_(phase, id, point);
     if (phase == Phase::Began) {
         std::erase_if(active_, [id](const Active& a) { return a.id == id; });
         std::vector<Node*> candidates;

@@ -9,6 +9,7 @@
 #include "engine/core/NodeRef.h"
 #include "engine/input/Touch.h"
 
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -20,6 +21,9 @@ public:
     void dispatch(Scene& scene, TouchEvent::Phase phase, int id, Vec2 point);
     // Ends every touch in progress as cancelled.
     void cancelAll();
+    // Called with every dispatched touch before it is delivered (a session recorder).
+    using Observer = std::function<void(TouchEvent::Phase, int id, Vec2 point)>;
+    void setObserver(Observer o) { observer_ = std::move(o); }
 
 private:
     struct Active {
@@ -29,6 +33,7 @@ private:
     };
     void collect(Node& n, Vec2 p, std::vector<Node*>& out) const;
     std::vector<Active> active_;
+    Observer observer_;
 };
 
 } // namespace engine

@@ -1,17 +1,22 @@
 #pragma once
 // DesktopLoop: runs the game in a window until the window closes or the quit predicate holds.
 //
-// Each frame it handles the pending events (the left mouse button is the finger, touch id 0),
+// Each frame it handles the pending events (the left mouse button is the finger, touch id 0;
+// key presses and game controller buttons go to the key sink),
 // feeds the real elapsed time to the Director in bounded steps, calls the frame hook (the game
 // polls HTTP there), redraws only when the running scene changed, and then waits for events
-// until the frame's time is up. While the window is minimised the application is in the
-// background: game time stands still and the loop blocks on events. It observes everything
+// until the frame's time is up. While the engine is paused nothing moves until an event comes,
+// so a frame lasts up to kPausedFrameSeconds, ended early by an event that resumes the engine
+// or changes the scene. While the window is minimised the application is in the background:
+// game time stands still and the loop blocks on events. It observes everything
 // it is given; all of it must outlive run(). The only clock reads of the program are here.
 #include "engine/core/Types.h"
+#include "engine/input/Key.h"
 #include "engine/input/Touch.h"
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 union SDL_Event;
 
@@ -31,11 +36,16 @@ struct FrameSteps {
     int count = 0;
     float dt[kMaxSteps] = {};
     static FrameSteps split(double elapsedSeconds);
+    // The fixed-step mode: the elapsed time (bounded as above) is added to `carried`, and as
+    // many whole steps of `step` seconds as it holds are taken, at most kMaxSteps; what is
+    // left stays in `carried` for the next frame.
+    static FrameSteps fixed(double elapsedSeconds, double step, double& carried);
 };
 
 class DesktopLoop {
 public:
     static constexpr double kFrameSeconds = 1.0 / 60;
+    static constexpr double kPausedFrameSeconds = 0.1;
 
     DesktopLoop(Window& window, Director& director, TouchDispatcher& touches, AppServices& app);
     // Runs once a frame, after the game time has advanced.
@@ -47,6 +57,15 @@ public:
     // what escapes them and play on.
     using Guard = std::function<void(const std::function<void()>&)>;
     void setGuard(Guard g) { guard_ = std::move(g); }
+    // Key presses of the keyboard and of game controllers (hot-plugged), called through the
+    // guard. F11 also toggles full screen in the loop itself (and is delivered as well).
+    void setKeySink(std::function<void(const KeyEvent&)> fn) { keySink_ = std::move(fn); }
+    // The window moved or was resized (not while full screen): its position and size in points.
+    void setWindowChangedSink(std::function<void(int x, int y, int w, int h)> fn) { windowChanged_ = std::move(fn); }
+    // Steps the Director in exact steps of this length (see FrameSteps::fixed), so a session
+    // can be replayed step for step; 0, the default, steps by the real frame time.
+    void setFixedStep(double seconds) { fixedStep_ = seconds > 0 ? seconds : 0; carried_ = 0; }
+    ~DesktopLoop();
 
     // Runs until SDL_QUIT or the quit predicate.
     void run();
@@ -55,12 +74,17 @@ private:
     void frame(std::uint64_t frameStart);
     void advance(double seconds);
     void redrawIfDirty();
-    void waitUntil(std::uint64_t deadline);
+    // Handles events until the deadline; a paused wait ends early at a resume or a change.
+    void waitUntil(std::uint64_t deadline, bool paused);
     void waitWhileMinimised();
     void handle(const SDL_Event& e);
     void handleWindowEvent(const SDL_Event& e);
     void touch(TouchEvent::Phase phase, int x, int y);
     void cancelTouch();
+    void handleKey(const SDL_Event& e);
+    void handleController(const SDL_Event& e);
+    void deliverKey(Key k, bool repeat);
+    void notifyWindowChanged();
     void markSceneDirty();
     double seconds(std::uint64_t ticks) const;
     void call(const std::function<void()>& fn) { guard_ ? guard_(fn) : fn(); }
@@ -72,6 +96,11 @@ private:
     std::function<void()> frameHook_;
     std::function<bool()> quitWhen_;
     Guard guard_;
+    std::function<void(const KeyEvent&)> keySink_;
+    std::function<void(int, int, int, int)> windowChanged_;
+    double fixedStep_ = 0;
+    double carried_ = 0;            // fixed-step time not yet stepped
+    std::vector<int> controllers_;  // instance ids of the open game controllers
     Color4 clear_{0, 0, 0, 255};
     std::uint64_t lastTick_ = 0;
     bool running_ = false;

@@ -59,6 +59,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target) : r_(target) {
 SdlRenderer::~SdlRenderer() { dropTextures(); }
 
 void SdlRenderer::dropTextures() {
+    ops_.clear();  // queued calls may name the textures
+    firstShown_ = 0;
+    covered_ = false;
     for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
     textures_.clear();
 }
@@ -76,29 +79,47 @@ void SdlRenderer::evictStale() {
 
 void SdlRenderer::beginFrame(Color4 clear) {
     ++frame_;
+    ops_.clear();
+    firstShown_ = 0;
+    covered_ = false;
     evictStale();
+    clear_ = clear;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(r_, &outW, &outH);
+    area_ = {mapping_.x(), mapping_.y(), mapping_.width(), mapping_.height()};
+    whole_ = area_.x <= 0 && area_.y <= 0 && area_.x + area_.w >= outW && area_.y + area_.h >= outH;
+    const SDL_Rect out{0, 0, outW, outH};
+    if (!SDL_IntersectRect(&area_, &out, &visible_)) visible_ = {0, 0, 0, 0};
+}
+
+void SdlRenderer::endFrame() {
     // The renderer's state may have been changed by others since the last frame.
     blend_ = -1;
     SDL_RenderSetClipRect(r_, nullptr);
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(r_, &outW, &outH);
-    const SDL_Rect area{mapping_.x(), mapping_.y(), mapping_.width(), mapping_.height()};
-    const bool whole = area.x <= 0 && area.y <= 0 && area.x + area.w >= outW && area.y + area.h >= outH;
-    if (whole) {
-        SDL_SetRenderDrawColor(r_, clear.r, clear.g, clear.b, clear.a);
-        SDL_RenderClear(r_);
+    if (whole_) {
+        if (!covered_) {
+            SDL_SetRenderDrawColor(r_, clear_.r, clear_.g, clear_.b, clear_.a);
+            SDL_RenderClear(r_);
+        }
     } else {
         SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
         SDL_RenderClear(r_);
-        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r_, clear.r, clear.g, clear.b, clear.a);
-        SDL_RenderFillRect(r_, &area);
-        SDL_RenderSetClipRect(r_, &area);
+        if (!covered_) {
+            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r_, clear_.r, clear_.g, clear_.b, clear_.a);
+            SDL_RenderFillRect(r_, &area_);
+        }
+        SDL_RenderSetClipRect(r_, &area_);
     }
-    drawColor_ = clear;
+    SDL_GetRenderDrawColor(r_, &drawColor_.r, &drawColor_.g, &drawColor_.b, &drawColor_.a);
+    for (std::size_t i = firstShown_; i < ops_.size(); ++i) run(ops_[i]);
+    lastCalls_ = ops_.size() - firstShown_;
+    lastHidden_ = firstShown_;
+    ops_.clear();
+    firstShown_ = 0;
+    covered_ = false;
+    SDL_RenderFlush(r_);
 }
-
-void SdlRenderer::endFrame() { SDL_RenderFlush(r_); }
 
 void SdlRenderer::drawFrame(const Node& root, Color4 clear) {
     beginFrame(clear);
@@ -118,18 +139,77 @@ void SdlRenderer::setDrawColor(Color4 c) {
     }
 }
 
+void SdlRenderer::setModulation(CachedTexture& t, Color3 tint, std::uint8_t alpha) {
+    if (!(tint == t.tint)) {
+        SDL_SetTextureColorMod(t.texture, tint.r, tint.g, tint.b);
+        t.tint = tint;
+    }
+    if (alpha != t.alpha) {
+        SDL_SetTextureAlphaMod(t.texture, alpha);
+        t.alpha = alpha;
+    }
+}
+
+// An opaque fill over everything that shows hides every call before it.
+void SdlRenderer::queue(const Op& op) {
+    if (op.kind == Op::Kind::Fill && op.color.a == 255 && visible_.w > 0 && op.rect.x <= visible_.x &&
+        op.rect.y <= visible_.y && op.rect.x + op.rect.w >= visible_.x + visible_.w &&
+        op.rect.y + op.rect.h >= visible_.y + visible_.h) {
+        firstShown_ = ops_.size();
+        covered_ = true;
+    }
+    ops_.push_back(op);
+}
+
+void SdlRenderer::run(const Op& op) {
+    switch (op.kind) {
+    case Op::Kind::Fill:
+        setDrawColor(op.color);
+        SDL_RenderFillRect(r_, &op.rect);
+        break;
+    case Op::Kind::FillQuad:
+        setDrawColor(op.color);
+        SDL_RenderGeometry(r_, nullptr, op.v, 4, kQuadIndices, 6);
+        break;
+    case Op::Kind::Copy:
+        setModulation(*op.texture, op.color.rgb(), op.color.a);
+        SDL_RenderCopy(r_, op.texture->texture, nullptr, &op.rect);
+        break;
+    case Op::Kind::CopyEx:
+        setModulation(*op.texture, op.color.rgb(), op.color.a);
+        SDL_RenderCopyEx(r_, op.texture->texture, nullptr, &op.rect, 0, nullptr, static_cast<SDL_RendererFlip>(op.flip));
+        break;
+    case Op::Kind::CopyTurned:
+        setModulation(*op.texture, op.color.rgb(), op.color.a);
+        SDL_RenderCopyExF(r_, op.texture->texture, nullptr, &op.turned, op.angle, nullptr,
+                          static_cast<SDL_RendererFlip>(op.flip));
+        break;
+    case Op::Kind::Quad: {
+        // Geometry takes its colour and alpha modulation from the vertices. The software
+        // renderer may draw a quad as a copy and leave its own modulation on the texture: set
+        // ours again.
+        const CachedTexture& t = *op.texture;
+        SDL_RenderGeometry(r_, t.texture, op.v, 4, kQuadIndices, 6);
+        SDL_SetTextureColorMod(t.texture, t.tint.r, t.tint.g, t.tint.b);
+        SDL_SetTextureAlphaMod(t.texture, t.alpha);
+        break;
+    }
+    }
+}
+
 void SdlRenderer::fillRect(const Affine& world, Size size, Color4 color) {
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
     const Affine m = mapping_.toPixels() * world;
-    setDrawColor(color);
+    Op op;
+    op.color = color;
     if (axisAligned(m) || quarterTurn(m)) {
-        SDL_Rect rect;
-        if (pixelRect(m, size, rect)) SDL_RenderFillRect(r_, &rect);
-        return;
+        if (!pixelRect(m, size, op.rect)) return;
+        op.kind = Op::Kind::Fill;
+    } else {
+        op.kind = Op::Kind::FillQuad;
+        quad(m, size, SDL_Color{color.r, color.g, color.b, color.a}, op.v);
     }
-    SDL_Vertex v[4];
-    quad(m, size, SDL_Color{color.r, color.g, color.b, color.a}, v);
-    SDL_RenderGeometry(r_, nullptr, v, 4, kQuadIndices, 6);
+    queue(op);
 }
 
 SdlRenderer::CachedTexture* SdlRenderer::texture(const Image& image) {
@@ -157,44 +237,35 @@ void SdlRenderer::drawImage(const Image& image, const Affine& world, Size size, 
     CachedTexture* t = texture(image);
     if (!t) return;
     const Affine m = mapping_.toPixels() * world;
+    Op op;
+    op.texture = t;
+    op.color = {tint.r, tint.g, tint.b, alpha};
     const bool aligned = axisAligned(m);
     if (aligned || quarterTurn(m)) {
-        SDL_Rect rect;
-        if (!pixelRect(m, size, rect)) return;
-        if (!(tint == t->tint)) {
-            SDL_SetTextureColorMod(t->texture, tint.r, tint.g, tint.b);
-            t->tint = tint;
-        }
-        if (alpha != t->alpha) {
-            SDL_SetTextureAlphaMod(t->texture, alpha);
-            t->alpha = alpha;
-        }
+        if (!pixelRect(m, size, op.rect)) return;
         if (aligned) {
             // Pixel y grows downward, so an unflipped image has m.d < 0.
-            const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d > 0 ? SDL_FLIP_VERTICAL : 0);
-            if (flip == 0) SDL_RenderCopy(r_, t->texture, nullptr, &rect);
-            else SDL_RenderCopyEx(r_, t->texture, nullptr, &rect, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            op.flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d > 0 ? SDL_FLIP_VERTICAL : 0);
+            op.kind = op.flip == 0 ? Op::Kind::Copy : Op::Kind::CopyEx;
+            queue(op);
             return;
         }
         // A quarter turn: the image's columns run along pixel y (down when m.b > 0) and its
         // rows downward along pixel x (leftward when m.c > 0). The software renderer would
         // take such a quad as a plain rectangle and drop its turn, so it is a turned copy:
         // the unturned rectangle about the same centre, flipped, then turned clockwise.
-        const float w = static_cast<float>(rect.h), h = static_cast<float>(rect.w);
-        const SDL_FRect dst{rect.x + (rect.w - w) / 2, rect.y + (rect.h - h) / 2, w, h};
+        const float w = static_cast<float>(op.rect.h), h = static_cast<float>(op.rect.w);
+        op.turned = {op.rect.x + (op.rect.w - w) / 2, op.rect.y + (op.rect.h - h) / 2, w, h};
         const bool down = m.b > 0, left = m.c > 0;
-        const double angle = (down == left && !down) ? 270 : 90;
-        const int flip = down == left ? SDL_FLIP_NONE : (down ? SDL_FLIP_VERTICAL : SDL_FLIP_HORIZONTAL);
-        SDL_RenderCopyExF(r_, t->texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        op.angle = (down == left && !down) ? 270 : 90;
+        op.flip = down == left ? SDL_FLIP_NONE : (down ? SDL_FLIP_VERTICAL : SDL_FLIP_HORIZONTAL);
+        op.kind = Op::Kind::CopyTurned;
+        queue(op);
         return;
     }
-    // Geometry takes its colour and alpha modulation from the vertices. The software renderer
-    // may draw a quad as a copy and leave its own modulation on the texture: set ours again.
-    SDL_Vertex v[4];
-    quad(m, size, SDL_Color{tint.r, tint.g, tint.b, alpha}, v);
-    SDL_RenderGeometry(r_, t->texture, v, 4, kQuadIndices, 6);
-    SDL_SetTextureColorMod(t->texture, t->tint.r, t->tint.g, t->tint.b);
-    SDL_SetTextureAlphaMod(t->texture, t->alpha);
+    op.kind = Op::Kind::Quad;
+    quad(m, size, SDL_Color{tint.r, tint.g, tint.b, alpha}, op.v);
+    queue(op);
 }
 
 } // namespace engine

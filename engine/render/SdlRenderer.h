@@ -2,7 +2,11 @@
 // SdlRenderer: the Renderer on an SDL_Renderer (a window's or an off-screen surface's).
 //
 // It maps canvas points to the target's pixels through a FrameMapping and keeps its own
-// textures, one per Image id, created on first use. Images are immutable and their ids are
+// textures, one per Image id, created on first use. A frame's drawing is queued as SDL calls
+// and run at endFrame, from the last opaque fill that covers the whole visible area on: what
+// lies under such a fill (a screen's dimmed backdrop under its opaque background, the clear)
+// would be painted over pixel for pixel, and on the software path a full-frame blend costs
+// more than the rest of a frame together. Images are immutable and their ids are
 // never reused, so a cached texture is never stale; one that no frame has drawn for
 // kTextureKeepFrames frames is destroyed (the Image may be gone), which keeps the cache
 // bounded by what recent frames showed. The SDL_Renderer is observed, not owned, and must
@@ -10,11 +14,11 @@
 #include "engine/render/FrameMapping.h"
 #include "engine/render/Renderer.h"
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <unordered_map>
-
-struct SDL_Renderer;
-struct SDL_Texture;
+#include <vector>
 
 namespace engine {
 
@@ -31,9 +35,9 @@ public:
     const FrameMapping& mapping() const { return mapping_; }
 
     // Starts a frame: black outside the mapped area, `clear` inside it, drawing clipped to it;
-    // textures unused for too long are released.
+    // textures unused for too long are released. Drawing is queued until endFrame.
     void beginFrame(Color4 clear);
-    // Runs the queued drawing on the target (before reading or presenting it).
+    // Runs the frame's queued drawing on the target (before reading or presenting it).
     void endFrame();
     // Draws a whole tree as one frame: beginFrame, drawTree, endFrame.
     void drawFrame(const Node& root, Color4 clear);
@@ -45,6 +49,9 @@ public:
     // Destroys every texture (after the device lost them); they are re-created on next use.
     void dropTextures();
     std::size_t textureCount() const { return textures_.size(); }
+    // Of the last frame's queued calls, how many reached SDL and how many were hidden.
+    std::size_t lastFrameCalls() const { return lastCalls_; }
+    std::size_t lastFrameHidden() const { return lastHidden_; }
 
 private:
     struct CachedTexture {
@@ -53,9 +60,23 @@ private:
         Color3 tint;          // the colour and alpha modulation last set on it
         std::uint8_t alpha = 255;
     };
+    // One queued SDL call.
+    struct Op {
+        enum class Kind { Fill, FillQuad, Copy, CopyEx, CopyTurned, Quad } kind = Kind::Fill;
+        CachedTexture* texture = nullptr;  // the copies and textured quads
+        Color4 color;                      // draw colour, or tint and alpha
+        SDL_Rect rect{};
+        SDL_FRect turned{};                // CopyTurned: the unturned rectangle
+        double angle = 0;
+        int flip = 0;                      // an SDL_RendererFlip
+        SDL_Vertex v[4]{};
+    };
     CachedTexture* texture(const Image& image);
     void setDrawColor(Color4 c);
+    void setModulation(CachedTexture& t, Color3 tint, std::uint8_t alpha);
     void evictStale();
+    void queue(const Op& op);
+    void run(const Op& op);
 
     SDL_Renderer* r_;
     FrameMapping mapping_;
@@ -64,6 +85,16 @@ private:
     Color4 drawColor_{0, 0, 0, 0};
     int blend_ = -1;  // the draw blend mode last set (an SDL_BlendMode), -1 before any
     std::uint32_t textureFormat_ = 0;  // the pixel format textures are made in; 0: SDL's choice
+    // The frame being queued: its clear, the mapped area, the pixels that show, the calls,
+    // and the index of the last call that covers all of `visible_` opaquely (0: none).
+    Color4 clear_{0, 0, 0, 255};
+    SDL_Rect area_{};
+    SDL_Rect visible_{};
+    bool whole_ = true;
+    std::vector<Op> ops_;
+    std::size_t firstShown_ = 0;
+    bool covered_ = false;
+    std::size_t lastCalls_ = 0, lastHidden_ = 0;
 };
 
 } // namespace engine

@@ -91,6 +91,7 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
     bool accelerated = false;
+    bool controllers = false;  // holds a game controller subsystem reference
     std::unique_ptr<SdlRenderer> renderer;
 
     FrameMapping mapping() const {
@@ -102,6 +103,7 @@ struct Window::Impl {
         renderer.reset();
         if (sdl) SDL_DestroyRenderer(sdl);
         if (window) SDL_DestroyWindow(window);
+        if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
@@ -120,11 +122,16 @@ std::unique_ptr<Window> Window::open(const Options& o, Log& log) {
     }
     auto impl = std::make_unique<Impl>();  // from here on, its destructor releases the video subsystem
     impl->options = o;
+    // Game controllers come with the window (the desktop loop reads them with its events);
+    // without them the keyboard still plays.
+    impl->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!impl->controllers) log.info(std::string("Window: no game controllers: ") + SDL_GetError());
     const float zoom = o.zoom > 0 ? o.zoom : 1;
     const int w = std::max(1, static_cast<int>(std::lround(o.frameW * zoom)));
     const int h = std::max(1, static_cast<int>(std::lround(o.frameH * zoom)));
     const bool accelerated = chooseAccelerated(log);
-    impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    impl->window = SDL_CreateWindow(o.title.c_str(), o.x.value_or(SDL_WINDOWPOS_CENTERED),
+                                    o.y.value_or(SDL_WINDOWPOS_CENTERED), w, h,
                                     SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!impl->window) {
         log.error(std::string("Window: cannot open a window: ") + SDL_GetError());
@@ -162,6 +169,12 @@ Vec2 Window::windowToCanvas(int x, int y) const {
 Size Window::canvas() const { return canvasSizeFor(impl_->options.frameW, impl_->options.frameH); }
 std::uint32_t Window::id() const { return SDL_GetWindowID(impl_->window); }
 bool Window::accelerated() const { return impl_->accelerated; }
+void Window::setFullScreen(bool on) { SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+bool Window::isFullScreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0; }
+void Window::placement(int& x, int& y, int& w, int& h) const {
+    SDL_GetWindowPosition(impl_->window, &x, &y);
+    SDL_GetWindowSize(impl_->window, &w, &h);
+}
 void Window::onRendererReset() { impl_->renderer->dropTextures(); }
 
 } // namespace engine

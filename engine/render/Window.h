@@ -4,10 +4,11 @@
 // The window is frame x zoom points large (high-DPI aware) and resizable; the frame is drawn
 // at the window's real pixel size, letterboxed. The renderer is the plain software one unless
 // a real GPU is present (see Window.cpp). Owns the SDL window, renderer and textures, and the
-// video subsystem reference it took.
+// video and game controller subsystem references it took.
 #include "engine/core/Types.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -22,6 +23,7 @@ public:
         int frameW = 640;   // the simulated device's frame, in pixels
         int frameH = 1136;
         float zoom = 1;     // window points per frame pixel
+        std::optional<int> x{}, y{};  // the window's position on the desktop; centred without
     };
     // Opens the window; nullptr after a log line when SDL cannot.
     static std::unique_ptr<Window> open(const Options& o, Log& log);
@@ -38,6 +40,11 @@ public:
     std::uint32_t id() const;
     // Whether the renderer is the accelerated one.
     bool accelerated() const;
+    // Full screen at the desktop's resolution, or back to the window.
+    void setFullScreen(bool on);
+    bool isFullScreen() const;
+    // The window's position and size, in points.
+    void placement(int& x, int& y, int& w, int& h) const;
     // The device lost its textures (render targets or device reset): they are re-created.
     void onRendererReset();
 

@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "config.h"
+#include "app/scenes/KeyDispatch.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/UIManager.h"
 
@@ -101,11 +102,20 @@ bool MyApp::isObjectExists(const std::string& id) const { return objects_.count(
 
 UIManager& MyApp::uiMgr() const { return get<UIManager>(INSTANCE_UIMGR); }
 
+void MyApp::setInputRecorder(InputRecorder* r) {
+    recorder_ = r;
+    // Touches of every source (scripts and the window) pass the dispatcher.
+    if (r) touches_.setObserver([r](engine::TouchEvent::Phase p, int, engine::Vec2 pt) { r->onTouch(p, pt); });
+    else touches_.setObserver(nullptr);
+}
+
 void MyApp::onEnterBackground() {
+    if (recorder_) recorder_->onBackground();
     if (isObjectExists(INSTANCE_UIMGR)) store_.setBool("ISPLAYINGMUSIC", uiMgr()._isPlayingMusic);
 }
 
 void MyApp::onEnterForeground() {
+    if (recorder_) recorder_->onForeground();
     if (isObjectExists(INSTANCE_UIMGR)) uiMgr()._isPlayingMusic = store_.getBool("ISPLAYINGMUSIC", true);
 }
 
@@ -119,9 +129,15 @@ std::shared_ptr<engine::Image> MyApp::renderFrame() {
 void MyApp::frame(float dt) {
     guarded(log_, [&] { director_.step(dt); });
     guarded(log_, [&] { http_.poll(); });
+    if (recorder_) recorder_->onFrame();
 }
 
 void MyApp::touch(engine::TouchEvent::Phase phase, engine::Vec2 p) {
     if (engine::Scene* s = director_.runningScene())
         guarded(log_, [&] { touches_.dispatch(*s, phase, 0, p); });
+}
+
+void MyApp::key(const engine::KeyEvent& e) {
+    if (recorder_) recorder_->onKey(e);
+    guarded(log_, [&] { dispatchKey(*this, e); });
 }

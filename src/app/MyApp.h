@@ -5,10 +5,12 @@
 #include "app/AppOptions.h"
 #include "app/DesktopHost.h"
 #include "app/HostBridge.h"
+#include "app/InputRecorder.h"
 #include "app/Settings.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Director.h"
+#include "engine/input/Key.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/AppServices.h"
 #include "engine/platform/Files.h"
@@ -60,6 +62,10 @@ public:
     // One frame of game time, with every error reported and play going on.
     void frame(float dt);
     void touch(engine::TouchEvent::Phase phase, engine::Vec2 canvasPoint);
+    // A key press (keyboard or gamepad), for the current screen; errors reported, play goes on.
+    void key(const engine::KeyEvent& e);
+    // The observer of every input and frame (a session recorder), or nullptr; not owned.
+    void setInputRecorder(InputRecorder* r);
 
     // Renders the running scene off-screen at the frame's pixel size (RGBA, 8 bits a channel).
     std::shared_ptr<engine::Image> renderFrame();
@@ -106,5 +112,6 @@ private:
     std::map<std::string, std::unique_ptr<SharedObject>> objects_;
     std::unique_ptr<engine::OffscreenCapture> capture_;
     engine::TouchDispatcher touches_;
+    InputRecorder* recorder_ = nullptr;
     engine::Director director_;  // last: the scene goes first, while everything it uses lives
 };

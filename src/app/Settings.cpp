@@ -53,5 +53,9 @@ Settings Settings::load(const std::string& file, const Env& env, engine::Log& lo
         if (const char* v = env ? env(f.env) : nullptr) s.*f.member = v;
         if ((s.*f.member).empty()) log.info(std::string("Settings: ") + f.offMessage);
     }
+    if (auto it = j.find("colourBlindSymbols"); it != j.end()) {
+        if (it->is_boolean()) s.colourBlindSymbols = it->get<bool>();
+        else log.error("Settings: \"colourBlindSymbols\" in " + file + " is not true or false");
+    }
     return s;
 }

@@ -15,6 +15,7 @@ struct Settings {
     std::string appsLink;       // TILVANE_APPS_LINK / "appsLink"
     std::string rateLink;       // TILVANE_RATE_LINK / "rateLink"
     std::string iosPackage;     // TILVANE_IOS_PACKAGE / "iosPackage"
+    bool colourBlindSymbols = false;  // "colourBlindSymbols": the option's default while the store has none
 
     using Env = std::function<const char*(const char*)>;
     // Reads the file (absent is fine, malformed is one error line) then the environment;

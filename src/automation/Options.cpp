@@ -63,6 +63,7 @@ const std::map<std::string, Setter> kValued = {
     {"--data-dir", [](AppOptions& o, const std::string& v) { o.dataDir = v; return std::string(); }},
     {"--log", [](AppOptions& o, const std::string& v) { o.logFile = v; return std::string(); }},
     {"--script", [](AppOptions& o, const std::string& v) { o.scriptFile = v; return std::string(); }},
+    {"--record", [](AppOptions& o, const std::string& v) { o.recordFile = v; return std::string(); }},
     {"--settings", [](AppOptions& o, const std::string& v) { o.settingsFile = v; return std::string(); }},
     {"--resources", [](AppOptions& o, const std::string& v) { o.resourceRoot = v; return std::string(); }},
 };
@@ -73,6 +74,8 @@ const char* usageText() {
     return "usage: tilvane [options]\n"
            "  --headless            no window; a virtual clock stepped at 1/60 s (needs --script)\n"
            "  --script FILE         run the commands of FILE against the virtual clock\n"
+           "  --record FILE         write every input of this session to FILE, a script that\n"
+           "                        replays it (tilvane --headless --script FILE)\n"
            "  --device WxH          the simulated device's frame in pixels (default 640x1136)\n"
            "  --zoom F              window zoom (window only)\n"
            "  --platform P          android, iphone, ipad, mac, windows or linux\n"
@@ -85,7 +88,10 @@ const char* usageText() {
            "  --resources DIR       the folder that holds res/\n"
            "  --help                this text\n"
            "script commands: wait S | tap X Y | down X Y | move X Y | up X Y | press NAME |\n"
-           "  shot FILE.png | dump FILE.json | background | foreground | board ROWS | next KIND COL | quit\n";
+           "  shot FILE.png | dump FILE.json | background | foreground | board ROWS | next KIND COL | quit |\n"
+           "  cancel X Y | key NAME [repeat] (left right down up pause back confirm fullscreen)\n"
+           "script preamble, before every other command: option --NAME VALUE (as on the command\n"
+           "  line, the command line wins) | store KEY bool|int|string VALUE (a string as JSON)\n";
 }
 
 OptionsParse parseOptions(const std::vector<std::string>& args) {

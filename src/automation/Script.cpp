@@ -1,5 +1,10 @@
 #include "automation/Script.h"
 
+#include "automation/Options.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -58,7 +63,7 @@ const std::map<std::string, std::pair<Kind, int>> kCommands = {
     {"move", {Kind::Move, 2}},   {"up", {Kind::Up, 2}},          {"press", {Kind::Press, 1}},
     {"shot", {Kind::Shot, 1}},   {"dump", {Kind::Dump, 1}},      {"background", {Kind::Background, 0}},
     {"foreground", {Kind::Foreground, 0}}, {"board", {Kind::Board, 1}}, {"next", {Kind::Next, 2}},
-    {"quit", {Kind::Quit, 0}},
+    {"quit", {Kind::Quit, 0}},   {"cancel", {Kind::Cancel, 2}},
 };
 
 // Fills the command from its arguments; answers an error text or "".
@@ -69,7 +74,7 @@ std::string parseArgs(ScriptCommand& c, const std::vector<std::string>& a) {
         if (!number(a[0], d) || d < 0 || d > 86400) return "wait needs seconds from 0 to 86400";
         c.seconds = d;
         return "";
-    case Kind::Tap: case Kind::Down: case Kind::Move: case Kind::Up: {
+    case Kind::Tap: case Kind::Down: case Kind::Move: case Kind::Up: case Kind::Cancel: {
         double x = 0, y = 0;
         if (!number(a[0], x) || !number(a[1], y)) return "needs two numbers X Y";
         c.x = static_cast<float>(x);
@@ -90,7 +95,76 @@ std::string parseArgs(ScriptCommand& c, const std::vector<std::string>& a) {
     }
 }
 
+constexpr std::array<const char*, 8> kKeyNames = {"left", "right", "down", "up", "pause", "back", "confirm", "fullscreen"};
+
+// "key NAME [repeat]".
+std::string parseKey(ScriptCommand& c, const std::vector<std::string>& w) {
+    if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2] != "repeat"))
+        return "key takes a name and an optional \"repeat\"";
+    const auto k = parseKeyName(w[1]);
+    if (!k) return "key needs left, right, down, up, pause, back, confirm or fullscreen";
+    c.key = {*k, w.size() == 3};
+    return "";
+}
+
+// "option --name VALUE...": command-line options, checked as the command line checks them.
+std::string parseOption(ScriptCommand& c, const std::vector<std::string>& w) {
+    c.args.assign(w.begin() + 1, w.end());
+    if (c.args.empty()) return "option needs command-line options";
+    for (const auto& a : c.args)
+        if (a == "--script" || a == "--record" || a == "--headless" || a == "--help")
+            return "option cannot set " + a;
+    const OptionsParse p = parseOptions(c.args);
+    return p.error;
+}
+
+// "store KEY bool|int|string VALUE"; a string value is a JSON string (it may hold spaces).
+std::string parseStore(ScriptCommand& c, const std::vector<std::string>& w, const std::string& line) {
+    using T = ScriptCommand::StoreType;
+    if (w.size() < 4) return "store takes KEY bool|int|string VALUE";
+    c.text = w[1];
+    if (w[2] == "bool") {
+        if (w.size() != 4 || (w[3] != "true" && w[3] != "false")) return "store bool needs true or false";
+        c.storeType = T::Bool;
+        c.boolValue = w[3] == "true";
+    } else if (w[2] == "int") {
+        std::size_t used = 0;
+        try {
+            c.intValue = std::stoll(w[3], &used);
+        } catch (...) {
+            used = 0;
+        }
+        if (w.size() != 4 || used == 0 || used != w[3].size()) return "store int needs a whole number";
+        c.storeType = T::Int;
+    } else if (w[2] == "string") {
+        // The value is the rest of the line after the first three words.
+        std::size_t at = 0;
+        for (int word = 0; word < 3; ++word) {
+            at = line.find_first_not_of(" \t", at);
+            at = line.find_first_of(" \t", at);
+        }
+        const auto j = nlohmann::json::parse(line.substr(at), nullptr, false);
+        if (j.is_discarded() || !j.is_string()) return "store string needs a JSON string, e.g. \"text\"";
+        c.storeType = T::String;
+        c.stringValue = j.get<std::string>();
+    } else {
+        return "store needs the type bool, int or string";
+    }
+    return "";
+}
+
 } // namespace
+
+const char* keyName(engine::Key k) {
+    const auto i = static_cast<std::size_t>(k);
+    return i < kKeyNames.size() ? kKeyNames[i] : "unknown";
+}
+
+std::optional<engine::Key> parseKeyName(const std::string& s) {
+    for (std::size_t i = 0; i < kKeyNames.size(); ++i)
+        if (s == kKeyNames[i]) return static_cast<engine::Key>(i);
+    return std::nullopt;
+}
 
 ScriptParse parseScript(const std::string& text, const std::string& fileName) {
     ScriptParse out;
@@ -106,7 +180,20 @@ ScriptParse parseScript(const std::string& text, const std::string& fileName) {
         std::string error;
         ScriptCommand c;
         c.line = number;
-        if (it == kCommands.end()) {
+        const bool preamble = w[0] == "option" || w[0] == "store";
+        if (preamble && !out.commands.empty() && out.commands.back().kind != Kind::Option &&
+            out.commands.back().kind != Kind::Store) {
+            error = w[0] + " is only valid before every other command";
+        } else if (w[0] == "option") {
+            c.kind = Kind::Option;
+            error = parseOption(c, w);
+        } else if (w[0] == "store") {
+            c.kind = Kind::Store;
+            error = parseStore(c, w, line);
+        } else if (w[0] == "key") {
+            c.kind = Kind::Key;
+            error = parseKey(c, w);
+        } else if (it == kCommands.end()) {
             error = "unknown command \"" + w[0] + "\"";
         } else if (static_cast<int>(w.size()) - 1 != it->second.second) {
             error = w[0] + " takes " + std::to_string(it->second.second) + " argument(s)";

@@ -62,6 +62,10 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
     case Kind::Down: app_.touch(Phase::Began, {c.x, c.y}); return true;
     case Kind::Move: app_.touch(Phase::Moved, {c.x, c.y}); return true;
     case Kind::Up: app_.touch(Phase::Ended, {c.x, c.y}); return true;
+    case Kind::Cancel: app_.touch(Phase::Cancelled, {c.x, c.y}); return true;
+    case Kind::Key: app_.key(c.key); return true;
+    // The preamble was applied before the run (see main).
+    case Kind::Option: case Kind::Store: return true;
     case Kind::Press: press(c); return true;
     case Kind::Shot: {
         const bool ok = saveFrame(app_, c.text);

@@ -529,6 +529,33 @@ def promo_poster(cn):
 # ---------------------------------------------------------------------------
 
 
+# Colour-blind symbols: one white shape per colour kind, on transparent.
+SYMBOL_SIZE = 40
+
+
+def symbol_shape(cv, shape, cx, cy, r, fill):
+    if shape == "circle":
+        cv.circle(cx, cy, r, fill)
+    elif shape == "triangle":
+        cv.polygon([(cx, cy - r), (cx + r * 0.95, cy + r * 0.75), (cx - r * 0.95, cy + r * 0.75)], fill)
+    elif shape == "square":
+        cv.rrect(cx - r * 0.8, cy - r * 0.8, cx + r * 0.8, cy + r * 0.8, r * 0.08, fill)
+    else:
+        cv.polygon([(cx, cy - r), (cx + r, cy), (cx, cy + r), (cx - r, cy)], fill)
+
+
+def symbol(shape):
+    cv = Canvas(SYMBOL_SIZE, SYMBOL_SIZE)
+    symbol_shape(cv, shape, SYMBOL_SIZE / 2, SYMBOL_SIZE / 2, SYMBOL_SIZE * 0.42, rgba(WHITE))
+    return cv
+
+
+def symbols_glyph(cv, cx, cy, s, fg, bg):
+    d = s * 0.24
+    for shape, (i, j) in zip(("circle", "triangle", "square", "diamond"), ((-1, -1), (1, -1), (-1, 1), (1, 1))):
+        symbol_shape(cv, shape, cx + i * d, cy + j * d, s * 0.17, fg)
+
+
 def glyph(fn, **kw):
     return lambda cv, x, y, s, fg, bg: fn(cv, x, y, s, fg, bg, **kw)
 
@@ -574,6 +601,9 @@ def build(out, only):
     pair("Icon_PaVoice_ON01", lambda p: round_button(100, SKY, glyph(icons.speaker, on=True), p))
     pair("Icon_PaVoice_Off01", lambda p: round_button(100, SKY, glyph(icons.speaker, on=False), p))
     pair("Button_15", lambda p: round_button(100, MINT, glyph(icons.grid), p))
+    pair("Icon_PaSymbols01", lambda p: round_button(100, GOLD, symbols_glyph, p))
+    for shape in ("circle", "triangle", "square", "diamond"):
+        single("sym_" + shape, lambda shape=shape: symbol(shape))
 
     # result screen
     pair("Icon_ReScore01", score_card)

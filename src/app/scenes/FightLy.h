@@ -7,6 +7,7 @@
 //   FightLyBoard.cpp     board model and geometry, block kinds and draws, consistency sweep
 //   FightLyFalling.cpp   the falling block: spawn, preview, highlight, moves and landing test
 //   FightLyTouch.cpp     touch control
+//   FightLyKeys.cpp      key control (keyboard and gamepad)
 //   FightLyMatching.cpp  landing resolution, groups, clearing, settle and chain passes
 //   FightLyFlow.cpp      construction, buttons, game start and clean-up, score and level,
 //                        rising rows, pause, game over and the share picture
@@ -18,6 +19,7 @@
 
 #include "engine/core/Actions.h"
 #include "engine/core/Scheduler.h"
+#include "engine/input/Key.h"
 #include "engine/input/Touch.h"
 
 #include <nlohmann/json.hpp>
@@ -52,6 +54,8 @@ public:
     static constexpr int MARKER_TAG = 10;
     static constexpr int BLOCK_Z = 100;
     static constexpr int CLEARING_TAG_OFFSET = 1000;
+    static constexpr int SYMBOL_TAG = 950;  // the colour-blind symbol, a child of a block
+    static constexpr const char* SYMBOLS_KEY = "colourBlindSymbols";
     // The three palettes, red, green, blue, alpha.
     static const engine::Color4 colors[3][4];
 
@@ -118,6 +122,11 @@ public:
     bool onTouch(const engine::TouchEvent& ev) override;
     int getTouchTrend(float x, float y);
     bool canTouch() const;
+
+    // --- keys ---
+    // Left/Right move the falling block a column, Down speeds its fall once per block, as the
+    // swipes do; Pause/Back open the pause panel and, while it is open, Pause/Back/Confirm close it.
+    void onKey(const engine::KeyEvent& e);
 
     // ----- matching, clearing and chains -----
     void disappear(int row, int col);
@@ -200,6 +209,13 @@ private:
     engine::Color4 kindColor(int kind) const;
     // A rectangle in the look of a kind, with the kind's animation started; anchor (0, 0).
     std::unique_ptr<engine::Node> makeKindRect(int kind, engine::Size size);
+    // Colour-blind symbols: the option (the store, else the settings' default); addSymbol
+    // replaces the symbol child of a kind's rectangle (none while off, or for wild and bomb);
+    // refreshSymbols applies the option to the blocks, the preview and the landing marker.
+    // Symbols are looks only: no model, tag, position or score depends on them.
+    bool symbolsOn() const;
+    void addSymbol(engine::Node& rect, int kind);
+    void refreshSymbols();
     // Answered for an off-board cell access, so a bad index never touches memory it must not.
     Cell offBoard_;
     // --- falling block helpers ---
@@ -214,6 +230,10 @@ private:
     // token guards against a new block that reuses a destroyed block's address.
     bool isTouchBlock() const;
     std::shared_ptr<bool> touchBlockLife_;
+    // --- key helpers ---
+    // The block the last Down key sped up (checked against _curNode), and its life token.
+    engine::Node* keyDropNode_ = nullptr;
+    std::shared_ptr<bool> keyDropLife_;
     // --- matching helpers ---
     // --- flow helpers ---
     // The pause panel's and the pause button's handlers.

@@ -8,7 +8,9 @@
 #include "app/MyApp.h"
 
 #include "engine/core/ColorRect.h"
+#include "engine/core/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -27,6 +29,8 @@ constexpr engine::Color4 kRed{255, 0, 0, 255};
 // The wild cycle: tint to a palette colour in 0.01 s, hold 0.15 s, for colours 1 to 3.
 constexpr float kTintTime = 0.01f;
 constexpr float kTintHold = 0.15f;
+// A colour-blind symbol fills at most this fraction of its block's height.
+constexpr float kSymbolFill = 0.8f;
 // The bomb: 5 blinks a second.
 constexpr float kBlinkTime = 1.0f;
 constexpr int kBlinks = 5;
@@ -76,6 +80,39 @@ std::unique_ptr<engine::Node> FightLy::makeKindRect(int kind, engine::Size size)
     return rect;
 }
 
+bool FightLy::symbolsOn() const {
+    return app_.store().getBool(SYMBOLS_KEY, app_.settings().colourBlindSymbols);
+}
+
+void FightLy::addSymbol(engine::Node& rect, int kind) {
+    while (engine::Node* old = rect.getChildByTag(SYMBOL_TAG)) old->removeFromParent();
+    static constexpr const char* kFiles[] = {"sym_circle.png", "sym_triangle.png", "sym_square.png", "sym_diamond.png"};
+    if (!symbolsOn() || kind < 1 || kind > colorCount() || kind > 4) return;
+    auto symbol = std::make_unique<engine::Sprite>(app_.assets().image(kFiles[kind - 1]));
+    const engine::Size box = rect.size();
+    const engine::Size own = symbol->size();
+    if (own.height <= 0 || box.height <= 0) return;
+    // At most its own size, four fifths of the rectangle's height; the rectangle's own scale
+    // (the preview strip is stretched sideways) is undone so the symbol keeps its shape.
+    const float k = std::min(1.0f, box.height * kSymbolFill / own.height);
+    symbol->setAnchor({0.5f, 0.5f});
+    symbol->setPosition(box.width / 2, box.height / 2);
+    symbol->setScale(k / rect.scaleX(), k / rect.scaleY());
+    rect.addChild(std::move(symbol), 1, SYMBOL_TAG);
+}
+
+void FightLy::refreshSymbols() {
+    for (int r = 1; r <= MAX_ROW && !_tbNode.empty(); ++r)
+        for (int c = 1; c <= MAX_COL; ++c)
+            if (engine::Node* node = blockNode(getTag(r, c))) addSymbol(*node, cell(r, c).val);
+    if (engine::Node* tip = uiNode->getChildByTag(UPTIP_TAG)) addSymbol(*tip, _nextNodeId);
+    if (_bgNode && _curNode) {
+        const auto [row, col] = getPosByTag(_curNode->tag());
+        if (engine::Node* marker = _bgNode->getChildByTag(MARKER_TAG))
+            addSymbol(*marker, IsInvalid(row, col) ? 0 : cell(row, col).val);
+    }
+}
+
 engine::Node* FightLy::createNode(int colorId, int row, int col) {
     const int r = app_.random().range(1, 100);
     int kind = colorId;
@@ -88,6 +125,7 @@ engine::Node* FightLy::createNode(int colorId, int row, int col) {
     std::unique_ptr<engine::Node> rect =
         makeKindRect(kind, {static_cast<float>(NODE_WIDTH), static_cast<float>(NODE_HEIGHT)});
     rect->setPosition(getX(col), getY(row));
+    addSymbol(*rect, kind);
     engine::Node* node = uiNode->addChild(std::move(rect), BLOCK_Z, getTag(row, col));
     cell(row, col).val = kind;
     return node;

@@ -111,6 +111,7 @@ void FightLy::UpColorTip(int colorId, bool fade) {
     // 0.2 of a cell below the bottom edge of the spawn row, so the strip is centred on it.
     strip->setPosition(0, ADVERT_HEIGHT + static_cast<float>(NODE_HEIGHT) * (MAX_ROW - 2 + 2 / UPTIP_HIGHT_PER));
     strip->setScale(static_cast<float>(MAX_COL), 1);
+    addSymbol(*strip, colorId);
     engine::Node* node = uiNode->addChild(std::move(strip), 2, UPTIP_TAG);
     if (fade) {
         node->setOpacity(0);
@@ -130,6 +131,7 @@ void FightLy::showBG(float x) {
     std::unique_ptr<engine::Node> marker =
         makeKindRect(kind, {static_cast<float>(NODE_WIDTH), static_cast<float>(NODE_HEIGHT) / kMarkerHeightDiv});
     marker->setPosition(0, getY(getMaxPosYAtCol(col)) - ADVERT_HEIGHT);
+    addSymbol(*marker, kind);
     _bgNode->addChild(std::move(marker), 0, MARKER_TAG);
 }
 

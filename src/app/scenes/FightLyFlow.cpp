@@ -94,6 +94,10 @@ void FightLy::registChildButton() {
     mgr.seekButton(uiNode, "Icon_PaInterface01", [this](engine::Button&) { onHome(); });
     mgr.seekButton(uiNode, kSoundButton, [this](engine::Button&) { onSound(); });
     mgr.seekButton(uiNode, "Button_15", [this](engine::Button&) { onMoreApps(); });
+    mgr.seekButton(uiNode, "Button_symbols", [this](engine::Button&) {
+        app_.store().setBool(SYMBOLS_KEY, !symbolsOn());
+        refreshSymbols();
+    });
 }
 
 void FightLy::build() {

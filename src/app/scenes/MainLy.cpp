@@ -39,6 +39,15 @@ constexpr float kHelpTitleBelowTop = 100;
 const engine::Vec2 kCloseFromCentre{256, 387.6f};
 // The contact text keeps this much of the strip free at each end.
 constexpr float kStripTextMargin = 12;
+// The key legend of desktop play, a line near the bottom edge (under the contact strip).
+constexpr const char* kKeyLegend = "Enter start \u00b7 \u2190/\u2192 move \u00b7 \u2193 drop \u00b7 P pause \u00b7 F11 full screen";
+constexpr int kKeyLegendTag = 30;
+constexpr float kKeyLegendY = 24;
+const engine::Color3 kKeyLegendColor{120, 110, 105};
+
+bool isDesktop(engine::Platform p) {
+    return p == engine::Platform::Linux || p == engine::Platform::Mac || p == engine::Platform::Windows;
+}
 
 } // namespace
 
@@ -96,6 +105,13 @@ void MainLy::build() {
     if (text->size().width > room) text->setScale(room / text->size().width);
     strip->addChild(std::move(text), 1);
     uiNode->addChild(std::move(strip), CONTACT_Z, CONTACT_TAG);
+
+    if (isDesktop(app_.services().platform())) {
+        auto legend = std::make_unique<engine::Label>(app_.assets().font("Arial", 20), kKeyLegend);
+        legend->setColor(kKeyLegendColor);
+        legend->setPosition(canvas.width / 2, kKeyLegendY);
+        uiNode->addChild(std::move(legend), 1, kKeyLegendTag);
+    }
 }
 
 void MainLy::init() {

@@ -11,6 +11,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -146,6 +148,128 @@ TEST(RenderDesktopLoop, MouseIsTheFingerAndMinimisingIsTheBackground) {
     EXPECT_NEAR(seen[2].current.x, 21, 0.01);
     EXPECT_NEAR(seen[2].current.y, 1136 - 1001, 0.01);
     EXPECT_NEAR(seen[2].start.x, 321, 0.01);
+}
+
+TEST(RenderDesktopLoop, FixedStepsAreExactAndCarryTheRest) {
+    constexpr double kStep = 1.0 / 60;
+    const struct {
+        double elapsed;
+        double carriedBefore;
+        int count;
+        double carriedAfter;
+    } cases[] = {
+        {0.5 * kStep, 0, 0, 0.5 * kStep},
+        {0.5 * kStep, 0.5 * kStep, 1, 0},
+        {2.5 * kStep, 0, 2, 0.5 * kStep},
+        {0.25, 0, 8, 0.25 - 8 * kStep},          // at most eight a frame, the rest carried
+        {10.0, 0, 8, 0.25 - 8 * kStep},          // a stall counts as the longest frame
+        {0.0, 3 * kStep, 3, 0},                  // carried time is stepped without new time
+        {-1.0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        double carried = c.carriedBefore;
+        const FrameSteps s = FrameSteps::fixed(c.elapsed, kStep, carried);
+        ASSERT_EQ(s.count, c.count);
+        for (int i = 0; i < s.count; ++i) EXPECT_FLOAT_EQ(s.dt[i], static_cast<float>(kStep));
+        EXPECT_NEAR(carried, c.carriedAfter, 1e-9);
+    }
+}
+
+TEST(RenderDesktopLoop, KeysAndGamepadButtonsBecomeKeyEventsAndWindowMovesAreReported) {
+    Log log;
+    log.setEcho(false);
+    auto window = Window::open({"test", 640, 1136, 0.5f}, log);
+    ASSERT_TRUE(window) << (log.captured().empty() ? "" : log.captured().back());
+    Director director;
+    director.runScene(std::make_unique<Scene>(window->canvas()));
+    TouchDispatcher touches;
+    CountingServices app;
+
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const auto pushKey = [](SDL_Keycode k, bool repeat) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        e.key.repeat = repeat ? 1 : 0;
+        push(e);
+    };
+    const auto pushButton = [](Uint8 b) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = b;
+        push(e);
+    };
+    for (SDL_Keycode k : {SDLK_LEFT, SDLK_a, SDLK_RIGHT, SDLK_d, SDLK_DOWN, SDLK_s, SDLK_UP, SDLK_p, SDLK_ESCAPE,
+                          SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE, SDLK_x, SDLK_F1})
+        pushKey(k, false);
+    pushKey(SDLK_LEFT, true);
+    SDL_Event up{};
+    up.type = SDL_KEYUP;  // releases are not delivered
+    up.key.keysym.sym = SDLK_LEFT;
+    push(up);
+    for (Uint8 b : {SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                    SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_B,
+                    SDL_CONTROLLER_BUTTON_Y})
+        pushButton(b);
+    pushWindow(window->id(), SDL_WINDOWEVENT_MOVED);
+
+    DesktopLoop loop(*window, director, touches, app);
+    std::vector<std::pair<Key, bool>> keys;
+    loop.setKeySink([&](const KeyEvent& e) { keys.emplace_back(e.key, e.repeat); });
+    std::vector<int> placement;
+    loop.setWindowChangedSink([&](int x, int y, int w, int h) { placement = {x, y, w, h}; });
+    loop.setFixedStep(1.0 / 60);
+    int frames = 0;
+    loop.setFrameHook([&] { ++frames; });
+    loop.setQuitWhen([&] { return frames >= 4; });
+    loop.run();
+
+    const std::vector<std::pair<Key, bool>> expected = {
+        {Key::Left, false}, {Key::Left, false}, {Key::Right, false}, {Key::Right, false},
+        {Key::Down, false}, {Key::Down, false}, {Key::Up, false}, {Key::Pause, false},
+        {Key::Back, false}, {Key::Confirm, false}, {Key::Confirm, false}, {Key::Confirm, false},
+        {Key::Left, true},
+        {Key::Left, false}, {Key::Right, false}, {Key::Down, false}, {Key::Confirm, false},
+        {Key::Pause, false}, {Key::Back, false},
+    };
+    EXPECT_EQ(keys, expected);
+    ASSERT_EQ(placement.size(), 4u);
+    EXPECT_EQ(placement[2], 320);
+    EXPECT_EQ(placement[3], 568);
+    // Whole steps of 1/60 s only.
+    const double steps = director.elapsed() * 60;
+    EXPECT_GT(director.elapsed(), 0);
+    EXPECT_NEAR(steps, std::round(steps), 1e-4);
+}
+
+TEST(RenderDesktopLoop, F11TogglesFullScreenAndIsDelivered) {
+    Log log;
+    log.setEcho(false);
+    auto window = Window::open({"test", 640, 1136, 0.5f}, log);
+    ASSERT_TRUE(window);
+    Director director;
+    director.runScene(std::make_unique<Scene>(window->canvas()));
+    TouchDispatcher touches;
+    CountingServices app;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F11;
+    push(e);
+
+    DesktopLoop loop(*window, director, touches, app);
+    int delivered = 0;
+    loop.setKeySink([&](const KeyEvent& k) { delivered += k.key == Key::FullScreen; });
+    std::vector<bool> fullScreen;
+    loop.setFrameHook([&] {
+        fullScreen.push_back(window->isFullScreen());
+        if (fullScreen.size() == 1) push(e);
+    });
+    loop.setQuitWhen([&] { return fullScreen.size() >= 2; });
+    loop.run();
+    EXPECT_EQ(delivered, 2);
+    EXPECT_EQ(fullScreen, (std::vector<bool>{true, false}));
 }
 
 } // namespace

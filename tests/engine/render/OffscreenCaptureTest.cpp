@@ -281,4 +281,66 @@ TEST_F(RenderOffscreen, TexturesOfImagesNoLongerDrawnAreReleased) {
     EXPECT_EQ(capture_.cachedTextureCount(), 1u);
 }
 
+// The renderer skips what an opaque fill over the whole visible area covers; nothing that
+// shows may be lost with it: not what lies under a fill that is not quite opaque or not quite
+// whole, not what comes after the fill, not the clear where the fill leaves a gap (the last
+// frame's pixels would stay there), not the bars outside a letterboxed frame.
+TEST_F(RenderOffscreen, DrawingHiddenUnderAWholeOpaqueFillIsSkippedAndNothingVisibleIs) {
+    const struct {
+        const char* what;
+        Color4 cover;
+        float coverWidth;
+        Color4 underCover;   // the pixel of the red square beneath the cover
+        Color4 rightColumn;  // the last column of pixels, where only the clear lies beneath
+    } cases[] = {
+        {"opaque and whole", {0, 0, 255, 255}, 640, {0, 0, 255, 255}, {0, 0, 255, 255}},
+        {"not quite opaque", {0, 0, 255, 254}, 640, {1, 0, 254, 255}, {0, 0, 254, 255}},
+        {"a column short", {0, 0, 255, 255}, 639, {0, 0, 255, 255}, kBlack},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A white frame first, so pixels that the next frame fails to draw stay white.
+        Scene white{{640, 1136}};
+        addRect(white, kWhite, {640, 1136}, {0, 0});
+        capture_.render(white);
+
+        Scene scene{{640, 1136}};
+        addRect(scene, kRed, {50, 50}, {10, 10});
+        addRect(scene, c.cover, {c.coverWidth, 1136}, {0, 0});
+        addRect(scene, kGreen, {20, 20}, {100, 100});
+        const auto img = capture_.capture(scene);
+        ASSERT_TRUE(img);
+        EXPECT_TRUE(near(atCanvas(*img, 20, 20), c.underCover, 0));
+        EXPECT_TRUE(near(atCanvas(*img, 110, 110), kGreen)) << "drawn after the cover";
+        EXPECT_TRUE(near(atCanvas(*img, 639.5f, 500), c.rightColumn, 0));
+    }
+}
+
+TEST_F(RenderOffscreen, LetterboxBarsStayBlackUnderAWholeOpaqueFill) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 800, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(surface);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(sdl);
+    {
+        SdlRenderer r(sdl);
+        r.setMapping(FrameMapping::letterboxed(640, 1136, 800, 1136));
+        SDL_SetRenderDrawColor(sdl, 255, 255, 255, 255);
+        SDL_RenderClear(sdl);
+        addRect(scene_, kBlue, {640, 1136}, {0, 0});
+        r.drawFrame(scene_, kRed);
+        auto at = [&](int x, int y) {
+            const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+            const std::uint32_t v = reinterpret_cast<const std::uint32_t*>(row)[x];  // ARGB8888
+            return Color4{std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v), std::uint8_t(v >> 24)};
+        };
+        EXPECT_TRUE(near(at(10, 500), kBlack)) << "left bar";
+        EXPECT_TRUE(near(at(790, 500), kBlack)) << "right bar";
+        EXPECT_TRUE(near(at(400, 500), kBlue)) << "the frame";
+        EXPECT_EQ(r.lastFrameHidden(), 0u);
+        EXPECT_EQ(r.lastFrameCalls(), 1u);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
 } // namespace
