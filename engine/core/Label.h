@@ -2,6 +2,7 @@
 // Label: one line of text in a system font; its colour is the node colour. The text is
 // rasterised when it changes, so its size is known without a renderer.
 #include "engine/core/Node.h"
+#include "engine/render/TextImage.h"
 
 #include <memory>
 #include <string>
@@ -9,7 +10,6 @@
 namespace engine {
 
 class Font;
-class Image;
 
 class Label : public Node {
 public:
@@ -22,7 +22,7 @@ public:
 private:
     std::shared_ptr<Font> font_;
     std::string text_;
-    std::shared_ptr<Image> image_;
+    TextImage image_;
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <map>
 #include <string_view>
 
 namespace engine {
@@ -13,8 +14,15 @@ namespace engine {
 struct Font::Impl {
     TTF_Font* font = nullptr;
     std::string name;
+    std::string file;
     int size = 0;
-    ~Impl() { if (font && TTF_WasInit()) TTF_CloseFont(font); }
+    std::map<int, TTF_Font*> resized;  // the face at other point sizes; nullptr where it failed
+    ~Impl() {
+        if (!TTF_WasInit()) return;
+        for (auto& [size, f] : resized)
+            if (f) TTF_CloseFont(f);
+        if (font) TTF_CloseFont(font);
+    }
 };
 
 namespace {
@@ -87,6 +95,7 @@ std::shared_ptr<Font> Font::open(const std::string& name, int pointSize, Log& lo
     auto impl = std::make_unique<Impl>();
     impl->font = f;
     impl->name = name;
+    impl->file = file;
     impl->size = pointSize;
     return std::make_shared<Font>(std::move(impl));
 }
@@ -94,6 +103,15 @@ std::shared_ptr<Font> Font::open(const std::string& name, int pointSize, Log& lo
 std::shared_ptr<Image> Font::render(const std::string& utf8) const {
     if (utf8.empty()) return nullptr;
     return imageFromSurface(TTF_RenderUTF8_Blended(impl_->font, utf8.c_str(), SDL_Color{255, 255, 255, 255}));
+}
+
+std::shared_ptr<Image> Font::render(const std::string& utf8, int pointSize) const {
+    if (pointSize == impl_->size) return render(utf8);
+    if (utf8.empty() || pointSize <= 0) return nullptr;
+    auto [it, added] = impl_->resized.try_emplace(pointSize, nullptr);
+    if (added) it->second = TTF_OpenFont(impl_->file.c_str(), pointSize);
+    if (!it->second) return nullptr;
+    return imageFromSurface(TTF_RenderUTF8_Blended(it->second, utf8.c_str(), SDL_Color{255, 255, 255, 255}));
 }
 
 const std::string& Font::name() const { return impl_->name; }

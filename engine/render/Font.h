@@ -20,6 +20,9 @@ public:
 
     // White text on a transparent background; nullptr for empty text.
     std::shared_ptr<Image> render(const std::string& utf8) const;
+    // The same text in the same face at another point size (opened on first use and kept);
+    // nullptr when the face cannot be opened at that size.
+    std::shared_ptr<Image> render(const std::string& utf8, int pointSize) const;
     const std::string& name() const;
     int pointSize() const;
 

@@ -16,6 +16,8 @@ public:
     // An image stretched over a rectangle of the given size in node space.
     virtual void drawImage(const Image& image, const Affine& world, Size size, Color3 tint,
                            std::uint8_t alpha) = 0;
+    // Target pixels per canvas point (text is rasterised at this scale where it exceeds 1).
+    virtual float pixelsPerPoint() const { return 1; }
 };
 
 // Draws a tree: each visible node after its parent, children by z-order then age.

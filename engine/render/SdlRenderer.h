@@ -45,6 +45,7 @@ public:
     void fillRect(const Affine& world, Size size, Color4 color) override;
     void drawImage(const Image& image, const Affine& world, Size size, Color3 tint,
                    std::uint8_t alpha) override;
+    float pixelsPerPoint() const override { return mapping_.height() / mapping_.canvas().height; }
 
     // Destroys every texture (after the device lost them); they are re-created on next use.
     void dropTextures();

@@ -59,9 +59,9 @@ void Button::setTitleFont(std::string name, int pointSize) {
 }
 
 void Button::renderTitle() {
-    titleImage_.reset();
+    titleImage_.clear();
     if (assets() && !title_.empty())
-        if (auto font = assets()->font(titleFontName_, titleFontSize_)) titleImage_ = font->render(title_);
+        if (auto font = assets()->font(titleFontName_, titleFontSize_)) titleImage_.set(std::move(font), title_);
     markDirty();
 }
 
@@ -89,11 +89,9 @@ bool Button::onTouch(const TouchEvent& ev) {
 
 void Button::draw(Renderer& r, const Affine& world, std::uint8_t alpha) const {
     if (const Texture& t = current(); t.image) r.drawImage(*t.image, world, size(), color(), alpha);
-    if (titleImage_) {
-        const Size ts{static_cast<float>(titleImage_->width()), static_cast<float>(titleImage_->height())};
-        const Affine at{1, 0, 0, 1, (size().width - ts.width) / 2, (size().height - ts.height) / 2};
-        r.drawImage(*titleImage_, world * at, ts, titleColor_, alpha);
-    }
+    const Size ts = titleImage_.size();
+    const Affine at{1, 0, 0, 1, (size().width - ts.width) / 2, (size().height - ts.height) / 2};
+    titleImage_.draw(r, world * at, ts, titleColor_, alpha);
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@
 // image (the normal one when it has none) and refuses new touches. Node::setTouchHandler is
 // not used by buttons: their touches go to these two handlers.
 #include "engine/input/Touch.h"
+#include "engine/render/TextImage.h"
 #include "engine/ui/Widget.h"
 
 #include <functional>
@@ -74,7 +75,7 @@ private:
     std::string titleFontName_ = "Arial";
     int titleFontSize_ = 24;
     Color3 titleColor_;
-    std::shared_ptr<Image> titleImage_;
+    TextImage titleImage_;
     TouchEventHandler onTouchEvent_;
     ClickHandler onClick_;
 };

@@ -1,7 +1,6 @@
 #include "engine/ui/Text.h"
 
 #include "engine/render/Assets.h"
-#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -20,16 +19,15 @@ void Text::setFont(std::string name, int pointSize) {
 }
 
 void Text::render() {
-    image_.reset();
+    image_.clear();
     if (assets() && !text_.empty())
-        if (auto font = assets()->font(fontName_, fontSize_)) image_ = font->render(text_);
-    if (image_) setSize({static_cast<float>(image_->width()), static_cast<float>(image_->height())});
-    else setSize({0, 0});
+        if (auto font = assets()->font(fontName_, fontSize_)) image_.set(std::move(font), text_);
+    setSize(image_.size());
     markDirty();
 }
 
 void Text::draw(Renderer& r, const Affine& world, std::uint8_t alpha) const {
-    if (image_) r.drawImage(*image_, world, size(), color(), alpha);
+    image_.draw(r, world, size(), color(), alpha);
 }
 
 } // namespace engine

@@ -2,14 +2,13 @@
 // Text: a label widget: one line of text in a system font, drawn in the node colour and
 // centred on its position by default. The text is rasterised when it or the font changes,
 // so its size is known without a renderer. Without Assets (or a font) it has size zero.
+#include "engine/render/TextImage.h"
 #include "engine/ui/Widget.h"
 
 #include <memory>
 #include <string>
 
 namespace engine {
-
-class Image;
 
 class Text : public Widget {
 public:
@@ -30,7 +29,7 @@ private:
     std::string text_;
     std::string fontName_ = "Arial";
     int fontSize_ = 24;
-    std::shared_ptr<Image> image_;
+    TextImage image_;
 };
 
 } // namespace engine
