@@ -3,6 +3,7 @@
 #include "FlowFixture.h"
 
 #include "engine/core/Sprite.h"
+#include "engine/ui/Button.h"
 
 #include <gtest/gtest.h>
 
@@ -119,16 +120,22 @@ TEST(Symbols, ThePauseButtonFlipsTheStoredOptionAndTheBlocksFollow) {
     GameHarness::Config c;
     c.settingsFile = settingsWith(dir.path(), false);
     FlowGame g(c);
+    auto* button = dynamic_cast<engine::Button*>(g.h.find("Button_symbols"));
+    ASSERT_TRUE(button);
+    auto shows = [&] { return button->currentTextureName(); };
     expectSymbols(g, false);
+    EXPECT_EQ(shows(), "Icon_PaSymbolsOff01.png");
     ASSERT_TRUE(g.h.press("Icon_Pause01"));
     g.h.step(0.1);
     ASSERT_TRUE(g.h.press("Button_symbols"));
     EXPECT_TRUE(g.h.app().store().getBool("colourBlindSymbols", false));
     expectSymbols(g, true);
+    EXPECT_EQ(shows(), "Icon_PaSymbols01.png");
     const auto before = g.game->dumpBoard();
     ASSERT_TRUE(g.h.press("Button_symbols"));
     EXPECT_FALSE(g.h.app().store().getBool("colourBlindSymbols", true));
     expectSymbols(g, false);
+    EXPECT_EQ(shows(), "Icon_PaSymbolsOff01.png");
     EXPECT_EQ(g.game->dumpBoard(), before);
 
     // The stored choice wins over the settings' default in the next process.
@@ -137,4 +144,15 @@ TEST(Symbols, ThePauseButtonFlipsTheStoredOptionAndTheBlocksFollow) {
     again.settingsFile = settingsWith(dir.path(), true);
     FlowGame next(again);
     expectSymbols(next, false);
+    auto* nextButton = dynamic_cast<engine::Button*>(next.h.find("Button_symbols"));
+    ASSERT_TRUE(nextButton);
+    EXPECT_EQ(nextButton->currentTextureName(), "Icon_PaSymbolsOff01.png");
+
+    // A default of on shows the button on from the game's start.
+    GameHarness::Config fresh;
+    fresh.settingsFile = settingsWith(dir.path(), true);
+    FlowGame onByDefault(fresh);
+    auto* onButton = dynamic_cast<engine::Button*>(onByDefault.h.find("Button_symbols"));
+    ASSERT_TRUE(onButton);
+    EXPECT_EQ(onButton->currentTextureName(), "Icon_PaSymbols01.png");
 }

@@ -550,10 +550,15 @@ def symbol(shape):
     return cv
 
 
-def symbols_glyph(cv, cx, cy, s, fg, bg):
+def symbols_glyph(cv, cx, cy, s, fg, bg, on=True):
+    # The four symbols; struck through while the option is off.
     d = s * 0.24
     for shape, (i, j) in zip(("circle", "triangle", "square", "diamond"), ((-1, -1), (1, -1), (-1, 1), (1, 1))):
         symbol_shape(cv, shape, cx + i * d, cy + j * d, s * 0.17, fg)
+    if not on:
+        e = s * 0.44
+        cv.line([(cx - e, cy - e), (cx + e, cy + e)], s * 0.13, bg)
+        cv.line([(cx - e, cy - e), (cx + e, cy + e)], s * 0.065, fg)
 
 
 def glyph(fn, **kw):
@@ -601,7 +606,8 @@ def build(out, only):
     pair("Icon_PaVoice_ON01", lambda p: round_button(100, SKY, glyph(icons.speaker, on=True), p))
     pair("Icon_PaVoice_Off01", lambda p: round_button(100, SKY, glyph(icons.speaker, on=False), p))
     pair("Button_15", lambda p: round_button(100, MINT, glyph(icons.grid), p))
-    pair("Icon_PaSymbols01", lambda p: round_button(100, GOLD, symbols_glyph, p))
+    pair("Icon_PaSymbols01", lambda p: round_button(100, GOLD, glyph(symbols_glyph, on=True), p))
+    pair("Icon_PaSymbolsOff01", lambda p: round_button(100, GOLD, glyph(symbols_glyph, on=False), p))
     for shape in ("circle", "triangle", "square", "diamond"):
         single("sym_" + shape, lambda shape=shape: symbol(shape))
 

@@ -245,6 +245,8 @@ private:
     void onMoreApps();
     // The sound button shows the sound flag.
     void showSoundState(bool on);
+    // The symbols button shows the option's state, struck through while it is off.
+    void showSymbolsState();
     void showMask(bool on);
     // Starts the growth timer with this interval; cancelGrowTimer stops it if it runs.
     void startGrowTimer(float interval);

@@ -54,6 +54,7 @@ constexpr const char* kSoundOn = "Icon_PaVoice_ON01.png";
 constexpr const char* kSoundOff = "Icon_PaVoice_Off01.png";
 constexpr const char* kSoundOnPressed = "Icon_PaVoice_ON01_P.png";
 constexpr const char* kSoundOffPressed = "Icon_PaVoice_Off01_P.png";
+constexpr const char* kSymbolsButton = "Button_symbols";
 constexpr const char* kMusic = "bkgin02.mp3";
 constexpr const char* kSoundKey = "ISPLAYINGMUSIC";
 constexpr const char* kBestKey = "score";
@@ -94,9 +95,10 @@ void FightLy::registChildButton() {
     mgr.seekButton(uiNode, "Icon_PaInterface01", [this](engine::Button&) { onHome(); });
     mgr.seekButton(uiNode, kSoundButton, [this](engine::Button&) { onSound(); });
     mgr.seekButton(uiNode, "Button_15", [this](engine::Button&) { onMoreApps(); });
-    mgr.seekButton(uiNode, "Button_symbols", [this](engine::Button&) {
+    mgr.seekButton(uiNode, kSymbolsButton, [this](engine::Button&) {
         app_.store().setBool(SYMBOLS_KEY, !symbolsOn());
         refreshSymbols();
+        showSymbolsState();
     });
 }
 
@@ -181,6 +183,14 @@ void FightLy::showSoundState(bool on) {
     button->loadTexturePressed(on ? kSoundOnPressed : kSoundOffPressed);
 }
 
+void FightLy::showSymbolsState() {
+    auto* button = dynamic_cast<engine::Button*>(UIManager::seekNodeByName(uiNode, kSymbolsButton));
+    if (!button) return;
+    const std::string image = symbolsOn() ? "Icon_PaSymbols01" : "Icon_PaSymbolsOff01";
+    button->loadTextureNormal(image + ".png");
+    button->loadTexturePressed(image + "_P.png");
+}
+
 void FightLy::onSound() {
     UIManager& mgr = uiMgr();
     const bool on = !mgr._isPlayingMusic;
@@ -245,6 +255,7 @@ void FightLy::init() {
     if (engine::Node* pause = UIManager::seekNodeByName(uiNode, kPause)) pause->setTouchEnabled(true);
     appear();
 
+    showSymbolsState();
     const bool on = uiMgr()._isPlayingMusic;
     showSoundState(on);
     if (on) app_.audio().playMusic(kMusic, true);
