@@ -16,16 +16,13 @@
 #include "app/scenes/FightLy.h"
 
 #include "engine/core/ColorRect.h"
-#include "engine/render/FrameMapping.h"
-#include "engine/render/ImageImpl.h"
 #include "engine/render/OffscreenCapture.h"
-#include "engine/render/Renderer.h"
 
-#include <SDL.h>
+#include "SdlReference.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -117,99 +114,18 @@ void BM_GameRenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameRenderFrame)->Unit(benchmark::kMicrosecond);
 
-// The reference: what drawTree asks for on the game scene, recorded once as ready-made SDL
-// primitives and replayed with direct SDL calls.
-struct Primitive {
-    SDL_Texture* texture = nullptr;  // nullptr: a solid fill
-    bool quad = false;               // a transformed quad (geometry) rather than a rect
-    SDL_Rect rect{};
-    SDL_Vertex v[4]{};
-    engine::Color4 color;
-};
-
-class Recorder : public engine::Renderer {
-public:
-    Recorder(SDL_Renderer* r, std::map<const engine::Image*, SDL_Texture*>& textures) : r_(r), textures_(textures) {}
-    std::vector<Primitive> prims;
-
-    void fillRect(const engine::Affine& world, engine::Size size, engine::Color4 color) override {
-        add(nullptr, world, size, color);
-    }
-    void drawImage(const engine::Image& image, const engine::Affine& world, engine::Size size, engine::Color3 tint,
-                   std::uint8_t alpha) override {
-        SDL_Texture*& t = textures_[&image];
-        if (!t) {
-            SDL_Surface* argb = SDL_ConvertSurfaceFormat(image.impl().surface, SDL_PIXELFORMAT_ARGB8888, 0);
-            t = SDL_CreateTextureFromSurface(r_, argb);
-            SDL_FreeSurface(argb);
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        }
-        add(t, world, size, {tint.r, tint.g, tint.b, alpha});
-    }
-
-private:
-    void add(SDL_Texture* t, const engine::Affine& world, engine::Size s, engine::Color4 c) {
-        const engine::Affine m = mapping_.toPixels() * world;
-        Primitive p;
-        p.texture = t;
-        p.color = c;
-        if (std::abs(m.b) < 1e-4f && std::abs(m.c) < 1e-4f) {
-            p.rect = {static_cast<int>(std::lround(m.tx)), static_cast<int>(std::lround(m.ty + m.d * s.height)),
-                      static_cast<int>(std::lround(m.a * s.width)), static_cast<int>(std::lround(-m.d * s.height))};
-        } else {
-            p.quad = true;
-            const engine::Vec2 corners[4] = {{0, 0}, {s.width, 0}, {s.width, s.height}, {0, s.height}};
-            const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-            for (int i = 0; i < 4; ++i) {
-                const engine::Vec2 q = m.apply(corners[i]);
-                p.v[i] = {{q.x, q.y}, {c.r, c.g, c.b, c.a}, uv[i]};
-            }
-        }
-        prims.push_back(p);
-    }
-    SDL_Renderer* r_;
-    std::map<const engine::Image*, SDL_Texture*>& textures_;
-    engine::FrameMapping mapping_ = engine::FrameMapping::direct(kFrameW, kFrameH);
-};
-
-[[gnu::noinline]] void drawReference(SDL_Renderer* r, const std::vector<Primitive>& prims) {
-    static constexpr int quadIdx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetRenderDrawColor(r, kClear.r, kClear.g, kClear.b, kClear.a);
-    SDL_RenderClear(r);
-    for (const Primitive& p : prims) {
-        if (p.quad) {
-            SDL_RenderGeometry(r, p.texture, p.v, 4, quadIdx, 6);
-        } else if (p.texture) {
-            SDL_SetTextureColorMod(p.texture, p.color.r, p.color.g, p.color.b);
-            SDL_SetTextureAlphaMod(p.texture, p.color.a);
-            SDL_RenderCopy(r, p.texture, nullptr, &p.rect);
-        } else {
-            SDL_SetRenderDrawBlendMode(r, p.color.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(r, p.color.r, p.color.g, p.color.b, p.color.a);
-            SDL_RenderFillRect(r, &p.rect);
-        }
-    }
-    SDL_RenderFlush(r);
-}
-
+// The reference: the game scene's SDL calls, recorded once and replayed directly.
 void BM_GameSdlReference(benchmark::State& state) {
     BenchGame b;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* r = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (!r) {
+    SdlReference ref(kFrameW, kFrameH);
+    if (!ref.ok()) {
         state.SkipWithError("no software renderer");
-        if (surface) SDL_FreeSurface(surface);
         return;
     }
-    std::map<const engine::Image*, SDL_Texture*> textures;
-    Recorder rec(r, textures);
-    engine::drawTree(*b.h.app().director().runningScene(), rec);
-    for (auto _ : state) drawReference(r, rec.prims);
-    state.counters["primitives"] = static_cast<double>(rec.prims.size());
+    ref.record(*b.h.app().director().runningScene(), kClear, SdlReference::Hidden::Skip);
+    for (auto _ : state) ref.replay();
+    state.counters["calls"] = static_cast<double>(ref.calls());
     counters(state, b);
-    for (auto& [img, t] : textures) SDL_DestroyTexture(t);
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_GameSdlReference)->Unit(benchmark::kMicrosecond);
 

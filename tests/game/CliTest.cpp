@@ -1,37 +1,19 @@
 // The tilvane executable run as a user or a script would run it.
 #include "GameHarness.h"
+#include "RunTilvane.h"
 
 #include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
 #include <set>
 #include <fstream>
-#include <sys/wait.h>
 #include <chrono>
 #include <csignal>
 #include <thread>
 
 namespace {
-
-struct CliRun {
-    int code = -1;
-    std::string output;
-};
-
-CliRun tilvane(const std::string& args) {
-    CliRun r;
-    const std::string cmd = std::string(TILVANE_EXE) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -48,11 +30,11 @@ TEST(Cli, BadOptionsAreClearErrors) {
         {"--headless", "--headless needs --script"},
     };
     for (const auto& row : table) {
-        const CliRun r = tilvane(row.args);
+        const TilvaneRun r = runTilvane(row.args);
         EXPECT_EQ(r.code, 2) << row.args;
         EXPECT_NE(r.output.find(row.message), std::string::npos) << row.args << ": " << r.output;
     }
-    const CliRun help = tilvane("--help");
+    const TilvaneRun help = runTilvane("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.output.find("--script FILE"), std::string::npos);
 }
@@ -61,7 +43,7 @@ TEST(Cli, BadScriptLineNamesItsNumberAndNothingRuns) {
     TempDir dir;
     const std::string script = dir.path() + "bad.txt";
     write(script, "wait 1\nshot " + dir.path() + "a.png\ntap 10\n");
-    const CliRun r = tilvane("--headless --data-dir " + dir.path() + "data --script " + script);
+    const TilvaneRun r = runTilvane("--headless --data-dir " + dir.path() + "data --script " + script);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("bad.txt:3: tap takes 2 argument(s)"), std::string::npos) << r.output;
     std::ifstream shot(dir.path() + "a.png");
@@ -72,7 +54,7 @@ TEST(Cli, HeadlessScriptShowsTheMainMenuAndTakesAShot) {
     TempDir dir;
     const std::string script = dir.path() + "menu.txt";
     write(script, "wait 1.5\nshot " + dir.path() + "menu.png\ndump " + dir.path() + "state.json\n");
-    const CliRun r = tilvane("--headless --device 640x1136 --data-dir " + dir.path() + "data --script " + script);
+    const TilvaneRun r = runTilvane("--headless --device 640x1136 --data-dir " + dir.path() + "data --script " + script);
     ASSERT_EQ(r.code, 0) << r.output;
     auto img = engine::Image::load(dir.path() + "menu.png");
     ASSERT_NE(img, nullptr);
@@ -118,9 +100,9 @@ TEST(Cli, HeadlessRunAgainstTheLocalPromotionServerShowsAndDismissesTheOverlay) 
                                     "press promoNo\nwait 1\ndump " + dir.path() + "gone.json\n");
     const std::string common = "--headless --data-dir " + dir.path() + "data --settings " + dir.path() + "settings.json ";
     // The first launch after installation sends no request; the second shows the overlay.
-    ASSERT_EQ(tilvane(common + "--script " + dir.path() + "quiet.txt").code, 0);
+    ASSERT_EQ(runTilvane(common + "--script " + dir.path() + "quiet.txt").code, 0);
     setenv("NO_PROXY", "*", 1);  // loopback only, whatever proxy the environment names
-    const CliRun r = tilvane(common + "--script " + dir.path() + "promo.txt");
+    const TilvaneRun r = runTilvane(common + "--script " + dir.path() + "promo.txt");
     ASSERT_EQ(r.code, 0) << r.output;
 
     auto readJson = [&](const std::string& f) {

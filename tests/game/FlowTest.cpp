@@ -3,6 +3,7 @@
 // result screen, and the share picture. Games are started through the screen manager, as
 // the menu and the result screen start them.
 #include "FlowFixture.h"
+#include "RunTilvane.h"
 
 #include "app/scenes/ResultLy.h"
 
@@ -14,11 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
@@ -688,15 +687,9 @@ TEST(FlowCli, TheSeededExampleScriptPlaysAGameToTheResultScreen) {
     const std::string file = dir.path() + "game.txt";
     std::ofstream(file) << script;
 
-    const std::string cmd = std::string(TILVANE_EXE) + " --headless --seed 5 --data-dir " + dir.path() +
-                            "data --script " + file + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string output;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    const int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const TilvaneRun run = runTilvane("--headless --seed 5 --data-dir " + dir.path() + "data --script " + file);
+    const std::string& output = run.output;
+    ASSERT_EQ(run.code, 0) << output;
 
     std::ifstream dumped(dir.path() + "game.json");
     const auto j = nlohmann::json::parse(dumped, nullptr, false);

@@ -1,18 +1,6 @@
 #include "GameHarness.h"
 
 #include <cstdlib>
-#include <unistd.h>
-
-TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tilvane-test-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data()) ? tmpl : std::string("/tmp/tilvane-test");
-    path_ += "/";
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
 
 GameHarness::GameHarness() : GameHarness(Config{}) {}
 

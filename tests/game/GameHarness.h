@@ -4,19 +4,20 @@
 // a second harness may share to play a restart). The clock is stepped by hand.
 #include "app/MyApp.h"
 #include "app/scenes/UIManager.h"
+#include "tests/engine/platform/TempDir.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+// A fresh temporary directory whose path ends in "/", removed with its contents.
 class TempDir {
 public:
-    TempDir();
-    ~TempDir();
     const std::string& path() const { return path_; }
 
 private:
-    std::string path_;
+    testutil::TempDir dir_;
+    std::string path_ = dir_.path() + "/";
 };
 
 class GameHarness {

@@ -1,33 +1,15 @@
 // Record and replay: a session run with --record writes a script that replays it to the same
 // state, and the script preamble that such a recording starts with.
 #include "GameHarness.h"
+#include "RunTilvane.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
-
-struct ExeRun {
-    int code = -1;
-    std::string output;
-};
-
-ExeRun tilvane(const std::string& args) {
-    ExeRun r;
-    const std::string cmd = std::string(TILVANE_EXE) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 std::string read(const std::string& path) {
     std::ifstream in(path);
@@ -65,7 +47,7 @@ TEST(Record, ARecordedSessionReplaysToAnIdenticalState) {
         TempDir dir;
         const std::string d = dir.path();
         write(d + "play.txt", std::string(kSession) + "dump " + d + "played.json\n");
-        const ExeRun rec = tilvane("--headless " + std::string(seed) + "--date 2026-03-14T09:26:53 --data-dir " + d +
+        const TilvaneRun rec = runTilvane("--headless " + std::string(seed) + "--date 2026-03-14T09:26:53 --data-dir " + d +
                                 "a --script " + d + "play.txt --record " + d + "rec.txt");
         ASSERT_EQ(rec.code, 0) << rec.output;
         const std::string recorded = read(d + "rec.txt");
@@ -80,7 +62,7 @@ TEST(Record, ARecordedSessionReplaysToAnIdenticalState) {
 
         // The replay, in a fresh data dir, with nothing but the recording.
         write(d + "rec.txt", recorded + "dump " + d + "replayed.json\n");
-        const ExeRun rep = tilvane("--headless --data-dir " + d + "b --script " + d + "rec.txt");
+        const TilvaneRun rep = runTilvane("--headless --data-dir " + d + "b --script " + d + "rec.txt");
         ASSERT_EQ(rep.code, 0) << rep.output;
         const auto played = nlohmann::json::parse(read(d + "played.json"), nullptr, false);
         const auto replayed = nlohmann::json::parse(read(d + "replayed.json"), nullptr, false);
@@ -96,7 +78,7 @@ TEST(Record, ARecordedSessionReplaysToAnIdenticalState) {
         for (std::string line; std::getline(lines, line);)
             if (line.starts_with("wait") || line.starts_with("store") || line.starts_with("press")) idle += line + "\n";
         write(d + "idle.txt", idle + "dump " + d + "idle.json\n");
-        ASSERT_EQ(tilvane("--headless " + std::string(seed) + "--date 2026-03-14T09:26:53 --data-dir " +
+        ASSERT_EQ(runTilvane("--headless " + std::string(seed) + "--date 2026-03-14T09:26:53 --data-dir " +
                           d + "c --script " + d + "idle.txt").code, 0);
         const auto idleDump = nlohmann::json::parse(read(d + "idle.json"), nullptr, false);
         EXPECT_NE(played["board"]["cells"], idleDump["board"]["cells"]);
@@ -117,7 +99,7 @@ TEST(Record, PreambleLinesAreCheckedBeforeAnythingRuns) {
     TempDir dir;
     for (const auto& row : table) {
         write(dir.path() + "s.txt", std::string(row.script) + "dump " + dir.path() + "x.json\n");
-        const ExeRun r = tilvane("--headless --data-dir " + dir.path() + "d --script " + dir.path() + "s.txt");
+        const TilvaneRun r = runTilvane("--headless --data-dir " + dir.path() + "d --script " + dir.path() + "s.txt");
         EXPECT_EQ(r.code, 2) << row.script;
         EXPECT_NE(r.output.find(row.message), std::string::npos) << row.script << ": " << r.output;
     }
@@ -127,7 +109,7 @@ TEST(Record, PreambleLinesAreCheckedBeforeAnythingRuns) {
 TEST(Record, AnUnwritableRecordingIsAClearError) {
     TempDir dir;
     write(dir.path() + "s.txt", "wait 0.1\n");
-    const ExeRun r = tilvane("--headless --data-dir " + dir.path() + "d --script " + dir.path() + "s.txt --record " +
+    const TilvaneRun r = runTilvane("--headless --data-dir " + dir.path() + "d --script " + dir.path() + "s.txt --record " +
                           dir.path() + "no/such/dir/rec.txt");
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("Recorder: cannot write"), std::string::npos) << r.output;

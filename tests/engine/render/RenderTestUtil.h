@@ -3,11 +3,10 @@
 // comparison with a tolerance.
 #include "engine/core/Types.h"
 #include "engine/render/Image.h"
+#include "tests/engine/platform/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -19,25 +18,7 @@ inline void PrintTo(Color4 c, std::ostream* os) {
 
 namespace rendertest {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tilvane-render-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using testutil::TempDir;
 
 inline engine::Color4 pixel(const engine::Image& img, int x, int y) {
     const std::uint32_t v = img.pixelRGBA(x, y);
