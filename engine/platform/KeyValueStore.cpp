@@ -1,6 +1,7 @@
 #include "engine/platform/KeyValueStore.h"
 
 #include "engine/platform/Files.h"
+#include "engine/platform/JsonText.h"
 #include "engine/platform/Log.h"
 
 #include <filesystem>
@@ -16,28 +17,6 @@ using json = nlohmann::json;
 // A store file is one object of scalars: nesting depth 1. Deeper text is refused before the
 // parser builds it, so outside input can never make a deep tree to copy or dump.
 constexpr int kMaxDepth = 1;
-
-// The deepest bracket nesting of the text, counted outside strings; stops counting (and
-// answers past the limit) as soon as the limit is crossed.
-int nestingDepth(const std::string& text) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > deepest) deepest = depth;
-            if (deepest > kMaxDepth) return deepest;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 bool toValue(const json& j, KeyValueStore::Value& out) {
     switch (j.type()) {
@@ -96,7 +75,7 @@ void KeyValueStore::setString(const std::string& key, const std::string& v) {
 }
 
 bool KeyValueStore::parse(const std::string& text, std::map<std::string, Value>& out) {
-    if (nestingDepth(text) > kMaxDepth) return false;
+    if (jsonNestsDeeperThan(text, kMaxDepth)) return false;
     const json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return false;
     std::map<std::string, Value> values;

@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutLoader.h"
 
 #include "engine/platform/Files.h"
+#include "engine/platform/JsonText.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -25,26 +26,6 @@ constexpr std::size_t kMaxAnimations = 256;
 constexpr std::size_t kMaxName = 256;
 constexpr std::size_t kMaxText = 4096;
 constexpr std::size_t kMaxFileName = 512;
-
-// Whether the brackets of the text nest deeper than the limit (strings skipped).
-bool nestsDeeperThan(const std::string& text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
 
 enum class Kind { Panel, Image, Button, Text, PageView };
 
@@ -220,7 +201,7 @@ struct Document {
 bool parseDocument(const std::string& text, Size canvas, Assets* assets, bool buildRoot, JsonFields& f,
                    Document& out) {
     if (text.size() > kMaxFileBytes) return f.fail("", "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
-    if (nestsDeeperThan(text, kMaxJsonNesting))
+    if (jsonNestsDeeperThan(text, kMaxJsonNesting))
         return f.fail("", "nested deeper than " + std::to_string(kMaxJsonNesting) + " levels");
     const Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) return f.fail("", "not JSON");

@@ -1,30 +1,16 @@
 #include "app/scenes/PromoReply.h"
 
-namespace {
+#include "engine/platform/JsonText.h"
 
 using nlohmann::json;
 
-// Whether the value nests deeper than the limit; iterative, so deep input cannot exhaust the stack.
-bool deeperThan(const json& root, int limit) {
-    std::vector<std::pair<const json*, int>> stack{{&root, 1}};
-    while (!stack.empty()) {
-        const auto [node, depth] = stack.back();
-        stack.pop_back();
-        if (depth > limit) return true;
-        if (node->is_structured())
-            for (const json& child : *node) stack.emplace_back(&child, depth + 1);
-    }
-    return false;
-}
-
-} // namespace
-
 json decodeReply(const std::string& body, ReplyFault& fault) {
+    if (engine::jsonNestsDeeperThan(body, kMaxReplyDepth)) {
+        fault = ReplyFault::TooDeep;
+        return nullptr;
+    }
     json reply = json::parse(body, nullptr, false);
-    fault = reply.is_discarded()            ? ReplyFault::NotJson
-            : !reply.is_object()            ? ReplyFault::NotObject
-            : deeperThan(reply, kMaxReplyDepth) ? ReplyFault::TooDeep
-                                            : ReplyFault::None;
+    fault = reply.is_discarded() ? ReplyFault::NotJson : !reply.is_object() ? ReplyFault::NotObject : ReplyFault::None;
     return fault == ReplyFault::None ? reply : json(nullptr);
 }
 
