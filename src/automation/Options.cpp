@@ -1,5 +1,7 @@
 #include "automation/Options.h"
 
+#include "automation/Number.h"
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -7,21 +9,11 @@
 
 namespace {
 
-bool toNumber(const std::string& s, double& out) {
-    std::size_t used = 0;
-    try {
-        out = std::stod(s, &used);
-    } catch (...) {
-        return false;
-    }
-    return used == s.size() && std::isfinite(out);
-}
-
 // "WxH" with 1 to 8192 pixels each.
 bool parseDevice(const std::string& s, int& w, int& h) {
     const auto x = s.find('x');
     double dw = 0, dh = 0;
-    if (x == std::string::npos || !toNumber(s.substr(0, x), dw) || !toNumber(s.substr(x + 1), dh)) return false;
+    if (x == std::string::npos || !parseNumber(s.substr(0, x), dw) || !parseNumber(s.substr(x + 1), dh)) return false;
     if (dw != std::floor(dw) || dh != std::floor(dh) || dw < 1 || dh < 1 || dw > 8192 || dh > 8192) return false;
     w = static_cast<int>(dw);
     h = static_cast<int>(dh);
@@ -36,7 +28,7 @@ const std::map<std::string, Setter> kValued = {
      }},
     {"--zoom", [](AppOptions& o, const std::string& v) -> std::string {
          double z = 0;
-         if (!toNumber(v, z) || z < 0.1 || z > 8) return "--zoom needs a number from 0.1 to 8";
+         if (!parseNumber(v, z) || z < 0.1 || z > 8) return "--zoom needs a number from 0.1 to 8";
          o.zoom = static_cast<float>(z);
          return "";
      }},
@@ -52,7 +44,7 @@ const std::map<std::string, Setter> kValued = {
      }},
     {"--seed", [](AppOptions& o, const std::string& v) -> std::string {
          double d = 0;
-         if (!toNumber(v, d) || d < 0 || d != std::floor(d) || d > 9.0e15) return "--seed needs a whole number";
+         if (!parseNumber(v, d) || d < 0 || d != std::floor(d) || d > 9.0e15) return "--seed needs a whole number";
          o.seed = static_cast<std::uint64_t>(d);
          return "";
      }},

@@ -1,5 +1,6 @@
 #include "automation/Script.h"
 
+#include "automation/Number.h"
 #include "automation/Options.h"
 
 #include <nlohmann/json.hpp>
@@ -13,20 +14,9 @@ namespace {
 
 using Kind = ScriptCommand::Kind;
 
-bool number(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    std::size_t used = 0;
-    try {
-        out = std::stod(s, &used);
-    } catch (...) {
-        return false;
-    }
-    return used == s.size() && std::isfinite(out);
-}
-
 bool integer(const std::string& s, int& out) {
     double d = 0;
-    if (!number(s, d) || d != std::floor(d) || std::fabs(d) > 1e9) return false;
+    if (!parseNumber(s, d) || d != std::floor(d) || std::fabs(d) > 1e9) return false;
     out = static_cast<int>(d);
     return true;
 }
@@ -71,12 +61,12 @@ std::string parseArgs(ScriptCommand& c, const std::vector<std::string>& a) {
     double d = 0;
     switch (c.kind) {
     case Kind::Wait:
-        if (!number(a[0], d) || d < 0 || d > 86400) return "wait needs seconds from 0 to 86400";
+        if (!parseNumber(a[0], d) || d < 0 || d > 86400) return "wait needs seconds from 0 to 86400";
         c.seconds = d;
         return "";
     case Kind::Tap: case Kind::Down: case Kind::Move: case Kind::Up: case Kind::Cancel: {
         double x = 0, y = 0;
-        if (!number(a[0], x) || !number(a[1], y)) return "needs two numbers X Y";
+        if (!parseNumber(a[0], x) || !parseNumber(a[1], y)) return "needs two numbers X Y";
         c.x = static_cast<float>(x);
         c.y = static_cast<float>(y);
         return "";
