@@ -8,11 +8,12 @@ find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
+find_package(PNG REQUIRED)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
 add_library(dep_sdl INTERFACE)
 target_link_libraries(dep_sdl INTERFACE SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf
-                      SDL2_mixer::SDL2_mixer PkgConfig::FONTCONFIG)
+                      SDL2_mixer::SDL2_mixer PkgConfig::FONTCONFIG PNG::PNG)
 add_library(dep::sdl ALIAS dep_sdl)
 
 add_library(dep_net INTERFACE)

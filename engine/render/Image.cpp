@@ -1,6 +1,7 @@
 #include "engine/render/Image.h"
 
 #include "engine/render/ImageImpl.h"
+#include "engine/render/PngWriter.h"
 
 #include <SDL_image.h>
 #include <atomic>
@@ -101,6 +102,9 @@ std::uint32_t Image::pixelRGBA(int x, int y) const {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
-bool Image::savePng(const std::string& path) const { return IMG_SavePNG(impl_->surface, path.c_str()) == 0; }
+bool Image::savePng(const std::string& path) const {
+    const SDL_Surface* s = impl_->surface;
+    return writeRgbaPng(path, static_cast<const std::uint8_t*>(s->pixels), s->w, s->h, s->pitch);
+}
 
 } // namespace engine

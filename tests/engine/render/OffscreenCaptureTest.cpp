@@ -9,12 +9,14 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Assets.h"
 #include "engine/render/FrameMapping.h"
+#include "engine/render/ImageImpl.h"
 #include "engine/render/OffscreenCapture.h"
 #include "engine/render/SdlRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -228,6 +230,30 @@ TEST_F(RenderOffscreen, CaptureSavedAsPngReloadsAtTheFrameSize) {
         EXPECT_TRUE(near(pixel(*back, 0, f.h - 1), {10, 20, 30, 255}));
         EXPECT_TRUE(near(pixel(*back, f.w - 1, 0), {200, 100, 0, 255}));
     }
+}
+
+TEST_F(RenderOffscreen, PngKeepsEveryPixelAndAFailedWriteLeavesNoFile) {
+    // Opaque, transparent and half-transparent pixels in every row.
+    const auto img = Image::blank(37, 23);
+    ASSERT_TRUE(img);
+    auto& s = *img->impl().surface;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            auto* p = static_cast<std::uint8_t*>(s.pixels) + y * s.pitch + x * 4;
+            p[0] = static_cast<std::uint8_t>(x * 7), p[1] = static_cast<std::uint8_t>(y * 11);
+            p[2] = static_cast<std::uint8_t>(x * y), p[3] = static_cast<std::uint8_t>((x % 3) * 127);
+        }
+    ASSERT_TRUE(img->savePng(dir_.file("exact.png")));
+    const auto back = Image::load(dir_.file("exact.png"));
+    ASSERT_TRUE(back);
+    int differ = 0;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) differ += back->pixelRGBA(x, y) != img->pixelRGBA(x, y);
+    EXPECT_EQ(differ, 0);
+
+    const std::string nowhere = dir_.file("no/such/dir/x.png");
+    EXPECT_FALSE(img->savePng(nowhere));
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
 TEST_F(RenderOffscreen, MissingImageIsOneLogLineAndDrawsNothing) {
