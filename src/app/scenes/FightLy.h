@@ -9,8 +9,10 @@
 //   FightLyTouch.cpp     touch control
 //   FightLyKeys.cpp      key control (keyboard and gamepad)
 //   FightLyMatching.cpp  landing resolution, groups, clearing, settle and chain passes
-//   FightLyFlow.cpp      construction, buttons, game start and clean-up, score and level,
-//                        rising rows, pause, game over and the share picture
+//   FightLyFlow.cpp      construction, game start and clean-up, score and level
+//   FightLyGrowth.cpp    the rising rows on the growth timer
+//   FightLyPause.cpp     the pause button and panel
+//   FightLyOver.cpp      game over, the share picture and the hand-over to the result screen
 //   FightLyFixtures.cpp  the board fixtures of scripts and the board's dump
 //
 // Block nodes are children of the root widget (uiNode) at z-order 100 whose tag is their
@@ -56,6 +58,10 @@ public:
     static constexpr int CLEARING_TAG_OFFSET = 1000;
     static constexpr int SYMBOL_TAG = 950;  // the colour-blind symbol, a child of a block
     static constexpr const char* SYMBOLS_KEY = "colourBlindSymbols";
+    static constexpr const char* PAUSE_BUTTON = "Icon_Pause01";
+    static constexpr const char* PAUSE_PANEL = "Icon_PaBlack01";
+    static constexpr float HIDDEN_X = -1000;  // an x whose column lies wholly off the screen: hides the highlight
+    static constexpr const char* GAME_MUSIC = "bkgin02.mp3";
     // The three palettes, red, green, blue, alpha.
     static const engine::Color4 colors[3][4];
 
@@ -248,6 +254,13 @@ private:
     // The symbols button shows the option's state, struck through while it is off.
     void showSymbolsState();
     void showMask(bool on);
+    // A rising row: a new bottom row and every block but the falling one (at fallRow,
+    // fallCol, 0 for none) a row higher, as `before` held them.
+    void raiseRows(const CellList& before, int fallRow, int fallCol);
+    // After a rising row: the falling block of this kind takes the cell of its position,
+    // lands there if the stack holds it, and otherwise has its slide and fall re-aimed.
+    // True when it landed (its landing resolution has begun).
+    bool settleFallingBlockAfterRise(int kind);
     // Starts the growth timer with this interval; cancelGrowTimer stops it if it runs.
     void startGrowTimer(float interval);
     void cancelGrowTimer();

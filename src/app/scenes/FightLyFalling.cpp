@@ -21,7 +21,6 @@ namespace {
 constexpr float kSpawnTime = 0.5f;     // the strip shrinks back to one cell
 constexpr float kFadeDelay = 0.3f;     // the next preview waits, then fades in
 constexpr float kFadeTime = 0.3f;
-constexpr float kHidden = -1000;       // an x whose column lies wholly off the screen's left
 constexpr int kMarkerHeightDiv = 5;    // the landing marker is a fifth of a cell high
 
 } // namespace
@@ -35,7 +34,7 @@ void FightLy::appear() {
     }
     _actMoveX = _actMoveY = 0;
     checkNodeTable();
-    showBG(kHidden);
+    showBG(HIDDEN_X);
 
     for (int col = 1; col <= MAX_COL; ++col) {
         if (cell(MAX_ROW - 1, col).val > 0) {

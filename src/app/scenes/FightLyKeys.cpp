@@ -8,15 +8,12 @@
 namespace {
 
 constexpr float kKeyBoost = 50;   // rows per second added by Down, as by a vertical swipe
-constexpr float kHidden = -1000;  // hides the column highlight
-constexpr const char* kPause = "Icon_Pause01";
-constexpr const char* kPanel = "Icon_PaBlack01";
 
 } // namespace
 
 void FightLy::onKey(const engine::KeyEvent& e) {
     using engine::Key;
-    const engine::Node* panel = UIManager::seekNodeByName(uiNode, kPanel);
+    const engine::Node* panel = UIManager::seekNodeByName(uiNode, PAUSE_PANEL);
     if (panel && panel->isVisible()) {
         if (!e.repeat && (e.key == Key::Pause || e.key == Key::Back || e.key == Key::Confirm)) onContinue();
         return;
@@ -24,7 +21,7 @@ void FightLy::onKey(const engine::KeyEvent& e) {
     switch (e.key) {
     case Key::Pause:
     case Key::Back: {
-        const engine::Node* pause = UIManager::seekNodeByName(uiNode, kPause);
+        const engine::Node* pause = UIManager::seekNodeByName(uiNode, PAUSE_BUTTON);
         if (!e.repeat && pause && pause->isVisible()) onPause();
         break;
     }
@@ -34,7 +31,7 @@ void FightLy::onKey(const engine::KeyEvent& e) {
         const int col = getPosByPt(_curNode->position()).second;
         const int target = col + (e.key == Key::Left ? -1 : 1);
         translation(getX(target + 1), false);  // the sideways move of a swipe to column target
-        showBG(kHidden);
+        showBG(HIDDEN_X);
         break;
     }
     case Key::Down: {

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr float kTapDelay = 0.1f;
-constexpr float kHidden = -1000;  // hides the column highlight
 constexpr float kSwipeBoost = 50;  // rows per second added by a vertical swipe
 
 } // namespace
@@ -27,7 +26,7 @@ bool FightLy::onTouch(const engine::TouchEvent& ev) {
     using Phase = engine::TouchEvent::Phase;
     if (ev.phase == Phase::Cancelled) return true;
     if (!canTouch()) {
-        showBG(kHidden);
+        showBG(HIDDEN_X);
         return true;
     }
     switch (ev.phase) {
@@ -80,7 +79,7 @@ bool FightLy::onTouch(const engine::TouchEvent& ev) {
         break;
     }
     case Phase::Ended:
-        showBG(kHidden);
+        showBG(HIDDEN_X);
         break;
     case Phase::Cancelled:
         break;
