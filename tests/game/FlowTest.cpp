@@ -304,6 +304,18 @@ TEST(FlowGrowth, AFallingBlockThatTheRisenStackReachesLandsAtOnce) {
     EXPECT_EQ(g.disagreement(), "");
 }
 
+namespace {
+// Column 3 five rows high, column 4 eight; kinds that form no group with 1.
+Rows shortColumnBesideATallOne() {
+    Rows rows(8, std::vector<int>(FightLy::MAX_COL, 0));
+    for (int r = 0; r < 8; ++r) {
+        if (r < 5) rows[r][2] = r % 2 ? 3 : 2;
+        rows[r][3] = r % 2 ? 2 : 4;
+    }
+    return rows;
+}
+} // namespace
+
 // A block may slide beside a column whose top block it overlaps by part of a row; a row that
 // rises meanwhile must never leave it inside the stack.
 TEST(FlowGrowth, ARisingRowDuringASlideNeverPutsTheBlockIntoTheStack) {
@@ -311,14 +323,8 @@ TEST(FlowGrowth, ARisingRowDuringASlideNeverPutsTheBlockIntoTheStack) {
         FlowGame g;
         FightLy* f = g.game;
         stopTimer(g);
-        // Column 3 five rows high, column 4 eight; kinds that form no group with 1.
-        Rows rows(8, std::vector<int>(FightLy::MAX_COL, 0));
-        for (int r = 0; r < 8; ++r) {
-            if (r < 5) rows[r][2] = r % 2 ? 3 : 2;
-            rows[r][3] = r % 2 ? 2 : 4;
-        }
         f->fixtureNext(1, 3);
-        f->fixtureBoard(rows);
+        f->fixtureBoard(shortColumnBesideATallOne());
         // Position row 9, its bottom edge below the top of column 4's stack.
         ASSERT_TRUE(stepUntil(g.h, 10, [&] {
             return f->_curNode && f->_curNode->position().y <= f->getY(9) - 5 && f->_curNode->position().y > f->getY(8);
@@ -353,13 +359,8 @@ TEST(FlowGrowth, ARisingRowReAimsTheFallOfASlideAtItsTargetColumn) {
     FlowGame g;
     FightLy* f = g.game;
     stopTimer(g);
-    Rows rows(8, std::vector<int>(FightLy::MAX_COL, 0));
-    for (int r = 0; r < 8; ++r) {
-        if (r < 5) rows[r][2] = r % 2 ? 3 : 2;
-        rows[r][3] = r % 2 ? 2 : 4;
-    }
     f->fixtureNext(1, 3);
-    f->fixtureBoard(rows);
+    f->fixtureBoard(shortColumnBesideATallOne());
     // Just above the top of column 4's stack: the slide's fall there takes a frame or two.
     ASSERT_TRUE(stepUntil(g.h, 10, [&] {
         return f->_curNode && f->_curNode->position().y <= f->getY(9) + 10;
