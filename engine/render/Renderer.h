@@ -16,7 +16,7 @@ public:
     // An image stretched over a rectangle of the given size in node space.
     virtual void drawImage(const Image& image, const Affine& world, Size size, Color3 tint,
                            std::uint8_t alpha) = 0;
-    // Target pixels per canvas point (text is rasterised at this scale where it exceeds 1).
+    // Target pixels per canvas point (text is rasterised at this scale).
     virtual float pixelsPerPoint() const { return 1; }
 };
 

@@ -9,7 +9,8 @@
 
 namespace engine {
 namespace {
-// Beyond this many times its point size a text is drawn upscaled rather than rasterised.
+// Outside these multiples of its point size a text is drawn scaled rather than rasterised.
+constexpr float kMinTextScale = 0.25f;
 constexpr float kMaxTextScale = 8;
 } // namespace
 
@@ -30,8 +31,9 @@ Size TextImage::size() const {
 
 const Image& TextImage::forOutput(float pixelsPerPoint) const {
     const int base = font_->pointSize();
-    const int wanted = static_cast<int>(std::lround(base * std::min(pixelsPerPoint, kMaxTextScale)));
-    if (wanted <= base) return *base_;
+    const float scale = std::clamp(pixelsPerPoint, kMinTextScale, kMaxTextScale);
+    const int wanted = std::max(1, static_cast<int>(std::lround(base * scale)));
+    if (wanted == base) return *base_;
     if (wanted != sharpSize_) {
         sharp_ = font_->render(text_, wanted);
         sharpSize_ = wanted;
@@ -40,7 +42,19 @@ const Image& TextImage::forOutput(float pixelsPerPoint) const {
 }
 
 void TextImage::draw(Renderer& r, const Affine& world, Size size, Color3 tint, std::uint8_t alpha) const {
-    if (base_) r.drawImage(forOutput(r.pixelsPerPoint()), world, size, tint, alpha);
+    if (!base_) return;
+    const float ppp = r.pixelsPerPoint();
+    const Image& image = forOutput(ppp);
+    if (&image == base_.get() || ppp <= 0) {
+        r.drawImage(image, world, size, tint, alpha);
+        return;
+    }
+    // The picture at its own pixel size, centred on the box: a rasterisation a pixel wider or
+    // narrower than the box would otherwise be stretched by one column, which shows.
+    const Size base = this->size();
+    const Size drawn{image.width() / ppp * size.width / base.width, image.height() / ppp * size.height / base.height};
+    const Affine centred{1, 0, 0, 1, (size.width - drawn.width) / 2, (size.height - drawn.height) / 2};
+    r.drawImage(image, world * centred, drawn, tint, alpha);
 }
 
 } // namespace engine

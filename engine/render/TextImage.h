@@ -2,9 +2,10 @@
 // TextImage: one line of text rasterised in a font, for the nodes that show text.
 //
 // Its size in points is that of the text rasterised at the font's point size, so layout never
-// depends on the output. Where the output has more than one pixel per point (a large window, a
-// high-DPI screen) the text is drawn from a second rasterisation at the output's pixel size,
-// kept until the text or the output's scale changes, so that it stays sharp.
+// depends on the output. Where the output has more or fewer pixels than points (a large or a
+// small window, a high-DPI screen) the text is drawn from a second rasterisation at the
+// output's pixel size, kept until the text or the output's scale changes, so that it stays
+// sharp instead of being stretched or thinned out pixel by pixel.
 #include "engine/core/Types.h"
 
 #include <memory>
@@ -25,7 +26,8 @@ public:
     Size size() const;
     // The picture to draw on an output of `pixelsPerPoint` pixels per point.
     const Image& forOutput(float pixelsPerPoint) const;
-    // Draws the text stretched over `size` (in node space), unless empty.
+    // Draws the text over `size` (in node space), unless empty; a rasterisation for the output
+    // is drawn at its own pixel size, centred on that box.
     void draw(Renderer& r, const Affine& world, Size size, Color3 tint, std::uint8_t alpha) const;
 
 private:

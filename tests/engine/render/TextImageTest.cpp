@@ -1,4 +1,4 @@
-// Text drawn on outputs of more than one pixel per point comes from a rasterisation at the
+// Text drawn on outputs of more or fewer pixels than points comes from a rasterisation at the
 // output's pixel size, in the same box; layout sizes never change with the output.
 #include "RenderTestUtil.h"
 
@@ -28,14 +28,15 @@ class DensityRecorder : public Renderer {
 public:
     explicit DensityRecorder(float ppp) : ppp_(ppp) {}
     void fillRect(const Affine&, Size, Color4) override {}
-    void drawImage(const Image& image, const Affine&, Size size, Color3, std::uint8_t) override {
-        drawn.push_back({image.id(), image.width(), image.height(), size});
+    void drawImage(const Image& image, const Affine& world, Size size, Color3, std::uint8_t) override {
+        drawn.push_back({image.id(), image.width(), image.height(), size, world.apply({size.width / 2, size.height / 2})});
     }
     float pixelsPerPoint() const override { return ppp_; }
     struct Drawn {
         std::uint64_t id;
         int w, h;
         Size box;
+        Vec2 centre;  // the box's centre in node space
     };
     std::vector<Drawn> drawn;
 
@@ -78,10 +79,14 @@ TEST_F(TextDensity, EveryTextNodeDrawsAtTheOutputsPixelSizeInItsOwnBox) {
             node->draw(r, Affine{}, 255);
             ASSERT_EQ(r.drawn.size(), 1u) << ppp;
             const auto& d = r.drawn[0];
-            const float want = std::max(ppp, 1.0f);
+            const float want = ppp;
             EXPECT_NEAR(d.w, points.width * want, points.width * want * 0.06) << "density " << ppp;
             EXPECT_NEAR(d.h, points.height * want, points.height * want * 0.06) << "density " << ppp;
-            EXPECT_EQ(d.box, points) << "the text keeps its box at density " << ppp;
+            // Drawn at its own pixel size (never stretched by a column), centred where the text is.
+            EXPECT_FLOAT_EQ(d.box.width * ppp, static_cast<float>(d.w)) << "density " << ppp;
+            EXPECT_FLOAT_EQ(d.box.height * ppp, static_cast<float>(d.h)) << "density " << ppp;
+            EXPECT_NEAR(d.centre.x, node->size().width / 2, 1e-3) << "density " << ppp;
+            EXPECT_NEAR(d.centre.y, node->size().height / 2, 1e-3) << "density " << ppp;
         }
         EXPECT_EQ(label.size(), points);
     }
