@@ -62,6 +62,9 @@ int runWindow(MyApp& app, bool zoomGiven, Recorder* recorder) {
     wo.frameW = app.options().frameWidth;
     wo.frameH = app.options().frameHeight;
     wo.zoom = app.options().zoom;
+    // A zoom from the command line is taken as it is; a stored or default one shrinks to fit
+    // the display (a 1136-pixel frame is taller than most laptop screens).
+    wo.fitDisplay = !zoomGiven;
     restoreWindowPlacement(app, wo, zoomGiven);
     auto window = engine::Window::open(wo, app.log());
     if (!window) {

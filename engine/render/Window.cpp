@@ -82,6 +82,28 @@ SDL_Renderer* createRenderer(SDL_Window* w, bool accelerated, Log& log) {
     return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
 }
 
+// The display that holds the point, else the first one.
+int displayAt(std::optional<int> x, std::optional<int> y) {
+    if (!x || !y) return 0;
+    const SDL_Point p{*x, *y};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(i, &r) == 0 && SDL_PointInRect(&p, &r)) return i;
+    }
+    return 0;
+}
+
+// The largest zoom, up to `zoom`, at which the frame and the window's title bar fit the usable
+// area of the display; `zoom` itself when the display cannot tell.
+float fittedZoom(const Window::Options& o, float zoom) {
+    constexpr int kTitleBar = 40;  // room for the window manager's decoration
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(displayAt(o.x, o.y), &usable) != 0 || usable.w <= 0 || usable.h <= kTitleBar)
+        return zoom;
+    const float fit = std::min(static_cast<float>(usable.w) / o.frameW, static_cast<float>(usable.h - kTitleBar) / o.frameH);
+    return std::max(0.1f, std::min(zoom, fit));
+}
+
 } // namespace
 
 // Owns the SDL window and renderer; the textures go first, then the renderer, the window and
@@ -126,7 +148,7 @@ std::unique_ptr<Window> Window::open(const Options& o, Log& log) {
     // without them the keyboard still plays.
     impl->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!impl->controllers) log.info(std::string("Window: no game controllers: ") + SDL_GetError());
-    const float zoom = o.zoom > 0 ? o.zoom : 1;
+    const float zoom = o.fitDisplay ? fittedZoom(o, o.zoom > 0 ? o.zoom : 1) : (o.zoom > 0 ? o.zoom : 1);
     const int w = std::max(1, static_cast<int>(std::lround(o.frameW * zoom)));
     const int h = std::max(1, static_cast<int>(std::lround(o.frameH * zoom)));
     const bool accelerated = chooseAccelerated(log);
@@ -145,7 +167,8 @@ std::unique_ptr<Window> Window::open(const Options& o, Log& log) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(impl->sdl, &info);
     impl->accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
-    log.info(std::string("Window: renderer ") + (info.name ? info.name : "?"));
+    log.info(std::string("Window: renderer ") + (info.name ? info.name : "?") + ", " + std::to_string(w) + "x" +
+             std::to_string(h) + " points");
     impl->renderer = std::make_unique<SdlRenderer>(impl->sdl);
     return std::make_unique<Window>(std::move(impl));
 }

@@ -24,6 +24,7 @@ public:
         int frameH = 1136;
         float zoom = 1;     // window points per frame pixel
         std::optional<int> x{}, y{};  // the window's position on the desktop; centred without
+        bool fitDisplay = false;  // shrink the zoom so that the window fits its display's usable area
     };
     // Opens the window; nullptr after a log line when SDL cannot.
     static std::unique_ptr<Window> open(const Options& o, Log& log);

@@ -272,4 +272,32 @@ TEST(RenderDesktopLoop, F11TogglesFullScreenAndIsDelivered) {
     EXPECT_EQ(fullScreen, (std::vector<bool>{true, false}));
 }
 
+TEST(RenderDesktopLoop, AFittedWindowShrinksToItsDisplayAndAGivenZoomStands) {
+    Log log;
+    log.setEcho(false);
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Twice the display's height: too tall for it, fitted or not.
+    const int frameH = 2 * usable.h, frameW = frameH * 9 / 16;
+    for (bool fit : {true, false}) {
+        Window::Options o;
+        o.frameW = frameW;
+        o.frameH = frameH;
+        o.fitDisplay = fit;
+        auto window = Window::open(o, log);
+        ASSERT_TRUE(window);
+        int x = 0, y = 0, w = 0, h = 0;
+        window->placement(x, y, w, h);
+        if (fit) {
+            EXPECT_LT(h, usable.h) << "room is left for the title bar";
+            EXPECT_GT(h, usable.h / 2);
+            EXPECT_NEAR(static_cast<double>(w) / h, static_cast<double>(frameW) / frameH, 0.01);
+        } else {
+            EXPECT_EQ(h, frameH);
+        }
+    }
+}
+
 } // namespace
