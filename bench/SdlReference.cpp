@@ -118,7 +118,10 @@ SDL_Texture* SdlReference::textureFor(SDL_Surface* rgba) {
         if (!argb) return nullptr;
         t = SDL_CreateTextureFromSurface(renderer_, argb);
         SDL_FreeSurface(argb);
-        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        if (t) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);  // as the engine's textures
+        }
     }
     return t;
 }

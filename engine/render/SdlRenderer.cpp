@@ -223,6 +223,9 @@ SdlRenderer::CachedTexture* SdlRenderer::texture(const Image& image) {
         if (converted) SDL_FreeSurface(converted);
         if (!t) return nullptr;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        // Scaled pictures (a window smaller or larger than the frame, scaled widgets) are
+        // filtered; nearest pixels would drop or double whole rows and columns of them.
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         CachedTexture entry;
         entry.texture = t;
         it = textures_.emplace(image.id(), entry).first;
