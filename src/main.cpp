@@ -8,6 +8,8 @@
 #include "automation/ScriptRunner.h"
 
 #include "engine/platform/DesktopLoop.h"
+#include "engine/render/Assets.h"
+#include "engine/render/Image.h"
 #include "engine/render/Window.h"
 
 #include <chrono>
@@ -71,6 +73,7 @@ int runWindow(MyApp& app, bool zoomGiven, Recorder* recorder) {
         std::fprintf(stderr, "tilvane: no window can open here; try --headless --script FILE\n");
         return 1;
     }
+    if (auto icon = app.assets().image("Icon-100.png")) window->setIcon(*icon);
     // Start-up measurement (scripts/bench): show the first frame, print the monotonic clock of
     // that moment in nanoseconds, and end.
     if (std::getenv("TILVANE_EXIT_AFTER_FIRST_FRAME")) {

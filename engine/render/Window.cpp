@@ -1,6 +1,7 @@
 #include "engine/render/Window.h"
 
 #include "engine/platform/Log.h"
+#include "engine/render/ImageImpl.h"
 #include "engine/render/SdlRenderer.h"
 
 #include <SDL.h>
@@ -192,6 +193,7 @@ Vec2 Window::windowToCanvas(int x, int y) const {
 Size Window::canvas() const { return canvasSizeFor(impl_->options.frameW, impl_->options.frameH); }
 std::uint32_t Window::id() const { return SDL_GetWindowID(impl_->window); }
 bool Window::accelerated() const { return impl_->accelerated; }
+void Window::setIcon(const Image& icon) { SDL_SetWindowIcon(impl_->window, icon.impl().surface); }
 void Window::setFullScreen(bool on) { SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
 bool Window::isFullScreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0; }
 void Window::placement(int& x, int& y, int& w, int& h) const {

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Image;
 class Log;
 class Node;
 
@@ -41,6 +42,8 @@ public:
     std::uint32_t id() const;
     // Whether the renderer is the accelerated one.
     bool accelerated() const;
+    // The picture the desktop shows for the window (task bar, switcher).
+    void setIcon(const Image& icon);
     // Full screen at the desktop's resolution, or back to the window.
     void setFullScreen(bool on);
     bool isFullScreen() const;
