@@ -478,6 +478,38 @@ TEST(MenuContact, StripSlidesToTheMailButtonAndStartHidesItAtOnce) {
     EXPECT_TRUE(m.menu->isContactShown());
 }
 
+TEST(MenuKeyLegend, OnDesktopsOnlyInTheDevicesLanguageAndWithinTheScreen) {
+    const struct {
+        Platform platform;
+        engine::Language language;
+        const char* startsWith;  // nullptr: no legend
+    } table[] = {
+        {Platform::Linux, engine::Language::Other, "Enter start"},
+        {Platform::Mac, engine::Language::Other, "Enter start"},
+        {Platform::Linux, engine::Language::Chinese, "\u56de\u8f66"},
+        {Platform::Android, engine::Language::Other, nullptr},
+        {Platform::IPhone, engine::Language::Chinese, nullptr},
+    };
+    for (const auto& row : table) {
+        Menu::Options o;
+        o.platform = row.platform;
+        o.language = row.language;
+        Menu m(o);
+        auto* legend = dynamic_cast<engine::Label*>(m.root().getChildByTag(MainLy::KEY_LEGEND_TAG));
+        SCOPED_TRACE(row.startsWith ? row.startsWith : "none");
+        if (!row.startsWith) {
+            EXPECT_EQ(legend, nullptr);
+            continue;
+        }
+        ASSERT_NE(legend, nullptr);
+        EXPECT_TRUE(legend->text().starts_with(row.startsWith)) << legend->text();
+        EXPECT_GT(legend->size().width, 100);
+        EXPECT_LE(legend->size().width, m.h->app().canvasSize().width);
+        for (const std::string& line : m.h->log().captured())
+            EXPECT_EQ(line.find("CJK SC\" falls back"), std::string::npos) << "the Chinese face is there: " << line;
+    }
+}
+
 TEST(MenuBackground, AddedOnceBelowTheLayout) {
     Menu::Options o;
     o.setup = [](engine::KeyValueStore& s) { s.setBool("firstHelp", false); };

@@ -41,7 +41,10 @@ const engine::Vec2 kCloseFromCentre{256, 387.6f};
 constexpr float kStripTextMargin = 12;
 // The key legend of desktop play, a line near the bottom edge (under the contact strip).
 constexpr const char* kKeyLegend = "Enter start \u00b7 \u2190/\u2192 move \u00b7 \u2193 drop \u00b7 P pause \u00b7 F11 full screen";
-constexpr int kKeyLegendTag = 30;
+// The same in Chinese, in a face that has its characters.
+constexpr const char* kKeyLegendChinese =
+    "\u56de\u8f66 \u5f00\u59cb \u00b7 \u2190/\u2192 \u79fb\u52a8 \u00b7 \u2193 \u52a0\u901f \u00b7 P \u6682\u505c \u00b7 F11 \u5168\u5c4f";
+constexpr const char* kChineseFont = "Noto Sans CJK SC";
 constexpr float kKeyLegendY = 24;
 const engine::Color3 kKeyLegendColor{120, 110, 105};
 
@@ -107,10 +110,12 @@ void MainLy::build() {
     uiNode->addChild(std::move(strip), CONTACT_Z, CONTACT_TAG);
 
     if (isDesktop(app_.services().platform())) {
-        auto legend = std::make_unique<engine::Label>(app_.assets().font("Arial", 20), kKeyLegend);
+        const bool chinese = app_.isChinese();
+        auto legend = std::make_unique<engine::Label>(app_.assets().font(chinese ? kChineseFont : "Arial", 20),
+                                                      chinese ? kKeyLegendChinese : kKeyLegend);
         legend->setColor(kKeyLegendColor);
         legend->setPosition(canvas.width / 2, kKeyLegendY);
-        uiNode->addChild(std::move(legend), 1, kKeyLegendTag);
+        uiNode->addChild(std::move(legend), 1, KEY_LEGEND_TAG);
     }
 }
 

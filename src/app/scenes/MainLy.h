@@ -26,6 +26,7 @@ public:
     static constexpr int CN_TITLE_TAG = 11;
     static constexpr int CN_TITLE_Z = 1000;
     static constexpr int CONTACT_TAG = 20000;
+    static constexpr int KEY_LEGEND_TAG = 30;  // the desktop key legend, a child of the root
     static constexpr int CONTACT_Z = 20000;
     static constexpr float CONTACT_HEIGHT = 100;
     static constexpr float CONTACT_SLIDE = 0.1f;
