@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -57,7 +58,13 @@ const std::map<std::string, Setter> kValued = {
     {"--script", [](AppOptions& o, const std::string& v) { o.scriptFile = v; return std::string(); }},
     {"--record", [](AppOptions& o, const std::string& v) { o.recordFile = v; return std::string(); }},
     {"--settings", [](AppOptions& o, const std::string& v) { o.settingsFile = v; return std::string(); }},
-    {"--resources", [](AppOptions& o, const std::string& v) { o.resourceRoot = v; return std::string(); }},
+    {"--resources", [](AppOptions& o, const std::string& v) -> std::string {
+         std::error_code ec;
+         if (!std::filesystem::is_directory(std::filesystem::path(v) / "res" / "ui", ec))
+             return "--resources needs the folder that holds res/ui, not " + v;
+         o.resourceRoot = v;
+         return {};
+     }},
 };
 
 } // namespace

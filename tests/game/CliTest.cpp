@@ -28,6 +28,7 @@ TEST(Cli, BadOptionsAreClearErrors) {
         {"--date 2026-02-30T10:00:00", "--date needs"},
         {"--seed", "--seed needs a value"},
         {"--headless", "--headless needs --script"},
+        {"--resources /nonexistent", "--resources needs the folder that holds res/ui, not /nonexistent"},
     };
     for (const auto& row : table) {
         const TilvaneRun r = runTilvane(row.args);
