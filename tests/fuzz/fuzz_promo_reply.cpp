@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string body(reinterpret_cast<const char*>(data), size);
@@ -14,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const nlohmann::json reply = decodeReply(body, fault);
     if (fault != ReplyFault::None) return 0;
     std::string why;
-    const auto list = parseAppList(reply, why);
+    std::vector<std::string> skipped;
+    const auto list = parseAppList(reply, why, skipped);
     if (!list) return 0;
     for (const AppEntry& e : *list) {
         for (bool chinese : {false, true}) {

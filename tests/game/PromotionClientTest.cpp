@@ -379,26 +379,18 @@ TEST_F(PromoClient, RepliesResolveToTheReplyOrAFailureRecord) {
     EXPECT_EQ(h().errorReports(), 0);
 }
 
-// A list reply with "ret" 0 that is not a list of complete entries is a failure that is
-// retried; the next good reply is taken.
+// A list reply whose msg is not a list is a failure that is retried; the next good reply is
+// taken.
 TEST_F(PromoClient, MalformedListRepliesAreRetriedNeverACrash) {
     struct Case {
         std::string body;
         std::string logged;
     };
-    json missing = entry("a", "img/a.png", "http://127.0.0.1:1/a.png");
-    missing.erase("link_ios");
-    json notText = entry("a", "img/a.png", "http://127.0.0.1:1/a.png");
-    notText["imgName"] = 5;
     const Case cases[] = {
         {"not json at all", "not json at all"},
         {R"(["ret",0])", "the reply is not a JSON object"},
         {R"({"ret":0})", "malformed app list: msg is not an array"},
         {R"({"ret":0,"msg":{"appName":"a"}})", "malformed app list: msg is not an array"},
-        {R"({"ret":0,"msg":[7]})", "malformed app list: entry 1 is not an object"},
-        {json{{"ret", 0}, {"msg", json::array({entry("b", "img/b.png", "x"), missing})}}.dump(),
-         "malformed app list: entry 2 has no text \"link_ios\""},
-        {json{{"ret", 0}, {"msg", json::array({notText})}}.dump(), "malformed app list: entry 1 has no text \"imgName\""},
         {R"({"ret":"0","msg":[]})", "retry 93"},
     };
     launch();
@@ -415,6 +407,47 @@ TEST_F(PromoClient, MalformedListRepliesAreRetriedNeverACrash) {
         EXPECT_EQ(countLines(h().log(), "retry 93"), 1);
         EXPECT_TRUE(h().log().contains(c.logged)) << c.logged;
         EXPECT_TRUE(h().log().contains("Down file list is null!")) << "the good reply after it is taken";
+    }
+    EXPECT_EQ(h().errorReports(), 0);
+}
+
+// An entry that is not complete is left out with a log line; the others of the list rotate,
+// and the list is not asked for again.
+TEST_F(PromoClient, IncompleteEntriesAreLeftOutAndTheRestIsKept) {
+    json missing = entry("a", "img/a.png", "http://127.0.0.1:1/a.png");
+    missing.erase("link_ios");
+    json notText = entry("c", "img/c.png", "http://127.0.0.1:1/c.png");
+    notText["imgName"] = 5;
+    const json good = entry("b", "img/b.png", "http://127.0.0.1:1/b.png");
+    const struct {
+        json msg;
+        std::vector<std::string> logged;
+        std::vector<std::string> kept;  // app names
+    } cases[] = {
+        {json::array({good, missing}), {"HTTP:GetAppList skipped entry 2 has no text \"link_ios\""}, {"b"}},
+        {json::array({notText, 7, good}),
+         {"HTTP:GetAppList skipped entry 1 has no text \"imgName\"", "HTTP:GetAppList skipped entry 2 is not an object"},
+         {"b"}},
+        {json::array({7}), {"HTTP:GetAppList skipped entry 1 is not an object", "Down file list is null!"}, {}},
+    };
+    launch();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.msg.dump());
+        std::atomic<int> n{0};
+        primary_.onPost([&](const Server::Hit&, httplib::Response& res) {
+            ++n;
+            reply(res, listReply(c.msg));
+        });
+        primary_.onGet([](const Server::Hit&, httplib::Response& res) { res.status = 404; });
+        h().log().clearCaptured();
+        http().GetAppList();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(n.load(), 1) << "a list with entries left out is no failure";
+        EXPECT_EQ(countLines(h().log(), "retry 93"), 0);
+        for (const std::string& line : c.logged) EXPECT_TRUE(h().log().contains(line)) << line;
+        std::vector<std::string> kept;
+        for (const AppEntry& e : http()._appList) kept.push_back(e.appName);
+        EXPECT_EQ(kept, c.kept);
     }
     EXPECT_EQ(h().errorReports(), 0);
 }

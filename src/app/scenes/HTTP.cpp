@@ -144,7 +144,10 @@ void HTTP::onAppList(const json& result) {
     app_.log().info(msg == result.end() ? std::string("null") : dumpForLog(*msg));
     if (isSuccess(result)) {
         std::string why;
-        if (auto list = parseAppList(result, why)) {
+        std::vector<std::string> skipped;
+        if (auto list = parseAppList(result, why, skipped)) {
+            // One incomplete entry does not cost the others: it is left out of the rotation.
+            for (const std::string& reason : skipped) app_.log().error("HTTP:GetAppList skipped " + reason);
             _appList = std::move(*list);
             _retryTimes = 0;
             showPush();

@@ -14,9 +14,8 @@ json decodeReply(const std::string& body, ReplyFault& fault) {
     return fault == ReplyFault::None ? reply : json(nullptr);
 }
 
-// The entries of a list reply's msg; nullopt with the reason when it is not a list of
-// complete entries.
-std::optional<std::vector<AppEntry>> parseAppList(const json& result, std::string& why) {
+std::optional<std::vector<AppEntry>> parseAppList(const json& result, std::string& why,
+                                                  std::vector<std::string>& skipped) {
     if (!result.is_object()) {
         why = "the reply is not an object";
         return std::nullopt;
@@ -29,24 +28,27 @@ std::optional<std::vector<AppEntry>> parseAppList(const json& result, std::strin
     std::vector<AppEntry> list;
     list.reserve(msg->size());
     for (std::size_t i = 0; i < msg->size(); ++i) {
+        const std::string number = "entry " + std::to_string(i + 1);
         const json& e = (*msg)[i];
         if (!e.is_object()) {
-            why = "entry " + std::to_string(i + 1) + " is not an object";
-            return std::nullopt;
+            skipped.push_back(number + " is not an object");
+            continue;
         }
         AppEntry entry;
         const std::pair<const char*, std::string*> fields[] = {
             {"appName", &entry.appName},       {"imgName", &entry.imgName},   {"downFileLink", &entry.downFileLink},
             {"link_android", &entry.link_android}, {"link_ios", &entry.link_ios}};
+        bool complete = true;
         for (const auto& [key, target] : fields) {
             auto f = e.find(key);
             if (f == e.end() || !f->is_string()) {
-                why = "entry " + std::to_string(i + 1) + " has no text \"" + key + "\"";
-                return std::nullopt;
+                skipped.push_back(number + " has no text \"" + key + "\"");
+                complete = false;
+                break;
             }
             *target = f->get<std::string>();
         }
-        list.push_back(std::move(entry));
+        if (complete) list.push_back(std::move(entry));
     }
     return list;
 }

@@ -23,9 +23,11 @@ inline constexpr int kMaxReplyDepth = 32;  // deeper replies are refused before 
 
 // Decodes a reply body; a fault leaves the result null.
 nlohmann::json decodeReply(const std::string& body, ReplyFault& fault);
-// The entries of a list reply's msg; nullopt with the reason when it is not a list of
-// complete entries.
-std::optional<std::vector<AppEntry>> parseAppList(const nlohmann::json& reply, std::string& why);
+// The complete entries of a list reply's msg, in order; an entry that is not an object of the
+// five texts is left out, with its reason added to `skipped`. nullopt, with the reason, when
+// msg is not a list.
+std::optional<std::vector<AppEntry>> parseAppList(const nlohmann::json& reply, std::string& why,
+                                                  std::vector<std::string>& skipped);
 // The local picture name: the stem after the first "/" found from the second character, up
 // to the first "."; "_" and the language suffix; "." and the extension. nullopt when no name
 // can be derived.
