@@ -11,7 +11,7 @@ constexpr int kMaskZ = 1 << 30;
 } // namespace
 
 BaseLayer::BaseLayer(MyApp& app, std::unique_ptr<engine::Widget> root)
-    : app_(app), pendingRoot_(std::move(root)) {
+    : _actionMgr(app.animations()), app_(app), pendingRoot_(std::move(root)) {
     setSize(app.canvasSize());
     uiNode = pendingRoot_.get();
 }
@@ -33,8 +33,7 @@ void BaseLayer::beginUIAction(const std::string& uiName) {
     BaseLayer* layer = uiMgr().getLayer(uiName);
     if (!layer) return;
     layer->setVisible(true);
-    auto& anims = app_.animations();
-    if (!anims.has(layoutFile(uiName), "Animation_tanchu")) {
+    if (!_actionMgr.has(layoutFile(uiName), "Animation_tanchu")) {
         layer->daijiUIAction(uiName);
         return;
     }
@@ -42,7 +41,7 @@ void BaseLayer::beginUIAction(const std::string& uiName) {
     auto mask = engine::LayoutLoader::load("zhezhao.json", app_.canvasSize(), app_.assets(), app_.files(), app_.log());
     if (layer->mask_) layer->mask_->removeFromParent();
     layer->mask_ = mask.root ? layer->addChild(std::move(mask.root), kMaskZ) : nullptr;
-    anims.play(layoutFile(uiName), "Animation_tanchu", *layer->uiNode, [layer, uiName] {
+    _actionMgr.play(layoutFile(uiName), "Animation_tanchu", *layer->uiNode, [layer, uiName] {
         if (layer->mask_) layer->mask_->removeFromParent();
         layer->mask_ = nullptr;
         layer->daijiUIAction(uiName);
@@ -50,9 +49,8 @@ void BaseLayer::beginUIAction(const std::string& uiName) {
 }
 
 void BaseLayer::daijiUIAction(const std::string& uiName) {
-    auto& anims = app_.animations();
-    action = anims.has(layoutFile(uiName), "Animation_daiji")
-                 ? anims.play(layoutFile(uiName), "Animation_daiji", *uiNode, nullptr)
+    action = _actionMgr.has(layoutFile(uiName), "Animation_daiji")
+                 ? _actionMgr.play(layoutFile(uiName), "Animation_daiji", *uiNode, nullptr)
                  : 0;
 }
 
@@ -62,8 +60,7 @@ void BaseLayer::stopIdle() {
 }
 
 void BaseLayer::playExit(const std::string& uiName) {
-    auto& anims = app_.animations();
-    if (anims.has(layoutFile(uiName), "Animation_tanru")) anims.play(layoutFile(uiName), "Animation_tanru", *uiNode, nullptr);
+    if (_actionMgr.has(layoutFile(uiName), "Animation_tanru")) _actionMgr.play(layoutFile(uiName), "Animation_tanru", *uiNode, nullptr);
 }
 
 void BaseLayer::backUIAction(const std::string& uiName, const std::string& targetName, std::function<void()> callFun) {
@@ -78,9 +75,8 @@ void BaseLayer::backUIAction(const std::string& uiName, const std::string& targe
         }
         if (callFun) callFun();
     };
-    auto& anims = app_.animations();
-    if (anims.has(layoutFile(uiName), "Animation_tanru"))
-        anims.play(layoutFile(uiName), "Animation_tanru", *uiNode, std::move(handOver));
+    if (_actionMgr.has(layoutFile(uiName), "Animation_tanru"))
+        _actionMgr.play(layoutFile(uiName), "Animation_tanru", *uiNode, std::move(handOver));
     else
         handOver();
 }

@@ -14,6 +14,7 @@
 
 class MyApp;
 class UIManager;
+namespace engine { class AnimationLibrary; }
 
 class BaseLayer : public engine::Node {
 public:
@@ -39,6 +40,8 @@ public:
     // Plays the exit animation alone.
     void playExit(const std::string& uiName);
 
+    // The player of the layouts' timeline animations.
+    engine::AnimationLibrary& _actionMgr;
     Type replaceType = MODAL;
     engine::Widget* uiNode = nullptr;
     // Handle of the idle animation once started; 0 for none.

@@ -13,21 +13,18 @@
 
 namespace {
 
-using Factory = std::unique_ptr<BaseLayer> (*)(MyApp&, std::unique_ptr<engine::Widget>);
-
 template <class T>
 std::unique_ptr<BaseLayer> make(MyApp& app, std::unique_ptr<engine::Widget> root) {
     return std::make_unique<T>(app, std::move(root));
 }
 
-// The screen class of each screen key.
-const std::map<std::string, Factory> layerName = {
+} // namespace
+
+const std::map<std::string, UIManager::Factory> UIManager::layerName = {
     {UIManager::uiName::UI_MAIN, &make<MainLy>},
     {UIManager::uiName::UI_GAME, &make<FightLy>},
     {UIManager::uiName::UI_RESULT, &make<ResultLy>},
 };
-
-} // namespace
 
 BaseLayer* UIManager::build(const std::string& uiName, bool tips, std::function<void()> callback) {
     auto factory = layerName.find(uiName);
@@ -40,7 +37,6 @@ BaseLayer* UIManager::build(const std::string& uiName, bool tips, std::function<
     if (!layout.root) layout.root = std::make_unique<engine::Widget>();
     std::unique_ptr<BaseLayer> layer = factory->second(app_, std::move(layout.root));
     layer->construct();
-    if (tips) layer->initWithCallback(std::move(callback));
     if (!tips && layer->replaceType == BaseLayer::COMMON) {
         // The particle backdrop of a common screen.
         if (engine::Node* host = seekNodeByName(layer->uiNode, "Panel_lizi"))
@@ -53,6 +49,8 @@ BaseLayer* UIManager::build(const std::string& uiName, bool tips, std::function<
     const int z = layer->replaceType;  // a screen's z-order is its type
     BaseLayer* raw = scene->addChild(std::move(layer), z);
     _layer[uiName] = raw;
+    // A tip is initialised with its call-back once it stands in the scene.
+    if (tips) raw->initWithCallback(std::move(callback));
     return raw;
 }
 

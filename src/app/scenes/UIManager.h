@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class UIManager : public SharedObject {
@@ -19,6 +20,9 @@ public:
         static constexpr const char* UI_GAME = "gameLayer";
         static constexpr const char* UI_RESULT = "resultLayer";
     };
+    // The screen class of each screen key.
+    using Factory = std::unique_ptr<BaseLayer> (*)(MyApp&, std::unique_ptr<engine::Widget>);
+    static const std::map<std::string, Factory> layerName;
     using ButtonCallback = std::function<void(engine::Button&)>;
     using LongPressCallback = std::function<void(float x, float y)>;
 
