@@ -11,12 +11,10 @@
 
 namespace {
 
-constexpr int PAUSE_PANELZ = 99999;
+constexpr int kPanelZ = 99999;
 constexpr const char* kSoundButton = "Button_20";
-constexpr const char* kSoundOn = "Icon_PaVoice_ON01.png";
-constexpr const char* kSoundOff = "Icon_PaVoice_Off01.png";
-constexpr const char* kSoundOnPressed = "Icon_PaVoice_ON01_P.png";
-constexpr const char* kSoundOffPressed = "Icon_PaVoice_Off01_P.png";
+constexpr const char* kSoundOn = "Icon_PaVoice_ON01";  // pictures: <name>.png and <name>_P.png
+constexpr const char* kSoundOff = "Icon_PaVoice_Off01";
 constexpr const char* kSoundKey = "ISPLAYINGMUSIC";
 constexpr const char* kSymbolsButton = "Button_symbols";
 
@@ -41,7 +39,7 @@ void FightLy::showPauseUI(bool bPause) {
     engine::Node* pause = UIManager::seekNodeByName(uiNode, PAUSE_BUTTON);
     engine::Node* panel = UIManager::seekNodeByName(uiNode, PAUSE_PANEL);
     if (panel) {
-        panel->setZOrder(PAUSE_PANELZ);
+        panel->setZOrder(kPanelZ);
         panel->setVisible(bPause);
     }
     if (pause) pause->setVisible(!bPause);
@@ -86,16 +84,13 @@ void FightLy::onHome() {
 void FightLy::showSoundState(bool on) {
     auto* button = dynamic_cast<engine::Button*>(UIManager::seekNodeByName(uiNode, kSoundButton));
     if (!button) return;
-    button->loadTextureNormal(on ? kSoundOn : kSoundOff);
-    button->loadTexturePressed(on ? kSoundOnPressed : kSoundOffPressed);
+    UIManager::showButtonImages(*button, on ? kSoundOn : kSoundOff);
 }
 
 void FightLy::showSymbolsState() {
     auto* button = dynamic_cast<engine::Button*>(UIManager::seekNodeByName(uiNode, kSymbolsButton));
     if (!button) return;
-    const std::string image = symbolsOn() ? "Icon_PaSymbols01" : "Icon_PaSymbolsOff01";
-    button->loadTextureNormal(image + ".png");
-    button->loadTexturePressed(image + "_P.png");
+    UIManager::showButtonImages(*button, symbolsOn() ? "Icon_PaSymbols01" : "Icon_PaSymbolsOff01");
 }
 
 void FightLy::onSound() {

@@ -23,10 +23,8 @@ const engine::Color3 kHelpTitleBlue{8, 99, 180};
 const char* const kButtonNames[] = {"Icon_Start01", "Icon_StVoice", "Icon_StRanking01",
                                     "Icon_StMore01", "Icon_StMail",  "Button_8"};
 constexpr const char* kTitleName = "Icon_StName01";
-constexpr const char* kSoundOn = "Icon_StVoice_ON01.png";
-constexpr const char* kSoundOff = "Icon_StVoice_Off01.png";
-constexpr const char* kSoundOnPressed = "Icon_StVoice_ON01_P.png";
-constexpr const char* kSoundOffPressed = "Icon_StVoice_Off01_P.png";
+constexpr const char* kSoundOn = "Icon_StVoice_ON01";  // pictures: <name>.png and <name>_P.png
+constexpr const char* kSoundOff = "Icon_StVoice_Off01";
 constexpr const char* kMusic = "bkgin.mp3";
 constexpr const char* kFirstHelp = "firstHelp";
 constexpr const char* kSoundKey = "ISPLAYINGMUSIC";
@@ -275,9 +273,8 @@ void MainLy::setButtonsTouchable(bool on) {
 void MainLy::showSoundState(bool on) {
     auto* b = dynamic_cast<engine::Button*>(UIManager::seekNodeByName(uiNode, "Icon_StVoice"));
     if (!b) return;
-    b->loadTextureNormal(on ? kSoundOn : kSoundOff);
     // The pressed twin follows, so a press shows the state the button is in.
-    b->loadTexturePressed(on ? kSoundOnPressed : kSoundOffPressed);
+    UIManager::showButtonImages(*b, on ? kSoundOn : kSoundOff);
 }
 
 engine::Node* MainLy::helpPanel() const { return uiNode->getChildByName("help"); }

@@ -175,7 +175,7 @@ void ResultLy::PingFen() {
         for (const Choice& c : choices) {
             auto button = std::make_unique<engine::Button>(&app_.assets());
             button->setName(c.name);
-            button->loadTextures(c.image + ".png", c.image + "_P.png");
+            UIManager::showButtonImages(*button, c.image);
             button->setAnchor({0.5f, 0.5f});
             button->setPosition(b.width / 2 + c.dx, b.height * 0.17f);
             button->setClickHandler([this, fn = c.onClick](engine::Button&) { (this->*fn)(); });

@@ -84,6 +84,10 @@ void UIManager::stopUIAction(BaseLayer* keep) {
         if (layer != keep) layer->stopIdle();
 }
 
+void UIManager::showButtonImages(engine::Button& button, const std::string& stem) {
+    button.loadTextures(stem + ".png", stem + "_P.png");
+}
+
 engine::Node* UIManager::seekNodeByName(engine::Node* parent, const std::string& name) {
     if (!parent) return nullptr;
     if (parent->name() == name) return parent;

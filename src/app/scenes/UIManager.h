@@ -36,6 +36,8 @@ public:
     engine::Button* seekButton(engine::Node* parent, const std::string& name, ButtonCallback callbackended,
                                ButtonCallback callbackbegan = nullptr, LongPressCallback callbackchangan = nullptr);
     void playSound(const std::string& soundfile, bool enable = false);
+    // Gives a button the picture "<stem>.png" and its pressed twin "<stem>_P.png".
+    static void showButtonImages(engine::Button& button, const std::string& stem);
     void popLayer(const std::string& uiName);
     BaseLayer* pushTipsLayer(const std::string& uiName, std::function<void()> callback);
 
