@@ -83,15 +83,19 @@ SDL_Renderer* createRenderer(SDL_Window* w, bool accelerated, Log& log) {
     return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
 }
 
-// The display that holds the point, else the first one.
-int displayAt(std::optional<int> x, std::optional<int> y) {
-    if (!x || !y) return 0;
-    const SDL_Point p{*x, *y};
+// The display that holds the point, if one does.
+std::optional<int> displayHolding(int x, int y) {
+    const SDL_Point p{x, y};
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect r{};
         if (SDL_GetDisplayBounds(i, &r) == 0 && SDL_PointInRect(&p, &r)) return i;
     }
-    return 0;
+    return std::nullopt;
+}
+
+// The display of the window's place, else the first one.
+int displayAt(std::optional<int> x, std::optional<int> y) {
+    return x && y ? displayHolding(*x, *y).value_or(0) : 0;
 }
 
 // The largest zoom, up to `zoom`, at which the frame and the window's title bar fit the usable
@@ -145,16 +149,23 @@ std::unique_ptr<Window> Window::open(const Options& o, Log& log) {
     }
     auto impl = std::make_unique<Impl>();  // from here on, its destructor releases the video subsystem
     impl->options = o;
+    // A place kept from an earlier run may lie on a display that is gone.
+    if (o.x && o.y && !displayHolding(*o.x, *o.y)) {
+        log.info("Window: " + std::to_string(*o.x) + "," + std::to_string(*o.y) + " lies on no display; centred");
+        impl->options.x.reset();
+        impl->options.y.reset();
+    }
+    const Options& placed = impl->options;
     // Game controllers come with the window (the desktop loop reads them with its events);
     // without them the keyboard still plays.
     impl->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!impl->controllers) log.info(std::string("Window: no game controllers: ") + SDL_GetError());
-    const float zoom = o.fitDisplay ? fittedZoom(o, o.zoom > 0 ? o.zoom : 1) : (o.zoom > 0 ? o.zoom : 1);
+    const float zoom = o.fitDisplay ? fittedZoom(placed, o.zoom > 0 ? o.zoom : 1) : (o.zoom > 0 ? o.zoom : 1);
     const int w = std::max(1, static_cast<int>(std::lround(o.frameW * zoom)));
     const int h = std::max(1, static_cast<int>(std::lround(o.frameH * zoom)));
     const bool accelerated = chooseAccelerated(log);
-    impl->window = SDL_CreateWindow(o.title.c_str(), o.x.value_or(SDL_WINDOWPOS_CENTERED),
-                                    o.y.value_or(SDL_WINDOWPOS_CENTERED), w, h,
+    impl->window = SDL_CreateWindow(o.title.c_str(), placed.x.value_or(SDL_WINDOWPOS_CENTERED),
+                                    placed.y.value_or(SDL_WINDOWPOS_CENTERED), w, h,
                                     SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!impl->window) {
         log.error(std::string("Window: cannot open a window: ") + SDL_GetError());

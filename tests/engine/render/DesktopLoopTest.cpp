@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <utility>
+#include <tuple>
 #include <vector>
 
 using namespace engine;
@@ -297,6 +298,33 @@ TEST(RenderDesktopLoop, AFittedWindowShrinksToItsDisplayAndAGivenZoomStands) {
         } else {
             EXPECT_EQ(h, frameH);
         }
+    }
+}
+
+TEST(RenderDesktopLoop, APlaceOnNoDisplayIsCentredInstead) {
+    Log log;
+    log.setEcho(false);
+    log.setCapture(true);
+    for (const auto& [x, y, kept] : {std::tuple{50000, 40, false}, std::tuple{-7000, -7000, false}, std::tuple{30, 20, true}}) {
+        Window::Options o;
+        o.frameW = 64;
+        o.frameH = 113;
+        o.x = x;
+        o.y = y;
+        auto window = Window::open(o, log);
+        ASSERT_TRUE(window);
+        int px = 0, py = 0, w = 0, h = 0;
+        window->placement(px, py, w, h);
+        SDL_Rect display{};
+        ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+        const SDL_Point at{px, py};
+        EXPECT_TRUE(SDL_PointInRect(&at, &display)) << x << "," << y << " -> " << px << "," << py;
+        if (kept) {
+            EXPECT_EQ(px, x);
+            EXPECT_EQ(py, y);
+        }
+        EXPECT_EQ(log.contains("lies on no display"), !kept) << x << "," << y;
+        log.clearCaptured();
     }
 }
 
