@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include "engine/platform/JsonText.h"
 #include "engine/platform/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -32,6 +33,12 @@ nlohmann::json readFile(const std::string& file, engine::Log& log) {
     if (!in) return nlohmann::json::object();
     std::stringstream ss;
     ss << in.rdbuf();
+    // Settings are one object of texts and switches; deeper text is refused before parsing.
+    constexpr int kMaxDepth = 8;
+    if (engine::jsonNestsDeeperThan(ss.str(), kMaxDepth)) {
+        log.error("Settings: " + file + " nests deeper than " + std::to_string(kMaxDepth) + " levels; its values are ignored");
+        return nlohmann::json::object();
+    }
     auto j = nlohmann::json::parse(ss.str(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         log.error("Settings: " + file + " is not a JSON object; its values are ignored");

@@ -1,10 +1,15 @@
 #include "GameHarness.h"
 
 #include "app/ErrorReport.h"
+#include "app/Settings.h"
 #include "engine/core/Actions.h"
 #include "engine/ui/Button.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
 
 using engine::Platform;
 
@@ -210,4 +215,50 @@ TEST(ShellScreens, ALaterSwitchSupersedesAPendingHandOver) {
     for (const auto& [key, layer] : h.ui().layers())
         if (layer->isVisible()) visible.push_back(key);
     EXPECT_EQ(visible, (std::vector<std::string>{"gameLayer"}));
+}
+
+TEST(ShellSettings, FileValuesEnvironmentOverridesAndBadFilesAreClearLines) {
+    TempDir dir;
+    const std::string file = dir.path() + "settings.json";
+    const struct {
+        const char* what;
+        std::string text;  // empty: no file
+        std::map<std::string, std::string> env;
+        std::string contactMail;
+        bool symbols;
+        const char* errorLine;  // nullptr: none
+    } table[] = {
+        {"no file", "", {}, "", false, nullptr},
+        {"values", R"({"contactMail": "a@b.example", "colourBlindSymbols": true})", {}, "a@b.example", true, nullptr},
+        {"environment wins", R"({"contactMail": "a@b.example"})", {{"TILVANE_CONTACT_MAIL", "env@b.example"}},
+         "env@b.example", false, nullptr},
+        {"a number where a text belongs", R"({"contactMail": 5})", {}, "", false, "\"contactMail\" in"},
+        {"a text where a switch belongs", R"({"colourBlindSymbols": "yes"})", {}, "", false, "is not true or false"},
+        {"not an object", "[1, 2]", {}, "", false, "is not a JSON object; its values are ignored"},
+        {"broken", "{\"contactMail\": ", {}, "", false, "is not a JSON object; its values are ignored"},
+        {"deep", "{\"contactMail\": \"x\", \"a\": " + std::string(100000, '[') + "}", {}, "", false,
+         "nests deeper than 8 levels; its values are ignored"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        std::remove(file.c_str());
+        if (!row.text.empty()) std::ofstream(file) << row.text;
+        engine::Log log;
+        log.setEcho(false);
+        log.setCapture(true);
+        const auto env = [&](const char* name) -> const char* {
+            auto it = row.env.find(name);
+            return it == row.env.end() ? nullptr : it->second.c_str();
+        };
+        const Settings s = Settings::load(file, env, log);
+        EXPECT_EQ(s.contactMail, row.contactMail);
+        EXPECT_EQ(s.colourBlindSymbols, row.symbols);
+        int errors = 0;
+        for (const std::string& line : log.captured()) errors += line.starts_with("[error]");
+        EXPECT_EQ(errors, row.errorLine ? 1 : 0);
+        if (row.errorLine) {
+            EXPECT_TRUE(log.contains(row.errorLine)) << row.errorLine;
+        }
+        EXPECT_TRUE(log.contains("Settings: no promotion signing secret: promotion off"));
+    }
 }
