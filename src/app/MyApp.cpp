@@ -123,7 +123,11 @@ std::shared_ptr<engine::Image> MyApp::renderFrame() {
     engine::Scene* scene = director_.runningScene();
     if (!scene) return nullptr;
     if (!capture_) capture_ = std::make_unique<engine::OffscreenCapture>(options_.frameWidth, options_.frameHeight);
-    return capture_->capture(*scene);
+    auto picture = capture_->capture(*scene);
+    // A window session draws off-screen only for a share picture now and then; its surface and
+    // its copies of every picture as textures (several megabytes) are not kept for that.
+    if (!options_.headless) capture_.reset();
+    return picture;
 }
 
 void MyApp::frame(float dt) {
