@@ -79,9 +79,11 @@ std::string defaultWritableDir(const std::string& org, const std::string& app) {
 }
 
 std::string executableDir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("./") : withSlash(exe.parent_path().string());
+    // SDL knows the folder on every platform it serves (on Android it has none).
+    char* base = SDL_GetBasePath();
+    std::string dir = base ? base : "./";
+    SDL_free(base);
+    return withSlash(dir);
 }
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
