@@ -4,6 +4,7 @@
 // foreground notifications. Nothing is ever removed from the registry.
 #include "app/AppOptions.h"
 #include "app/DesktopHost.h"
+#include "app/ErrorReport.h"
 #include "app/HostBridge.h"
 #include "app/InputRecorder.h"
 #include "app/Settings.h"
@@ -52,8 +53,12 @@ public:
     void setObject(const std::string& id, std::unique_ptr<SharedObject> object);
     SharedObject& getObject(const std::string& id) const;
     bool isObjectExists(const std::string& id) const;
+    // The object of an id as a T; an object of another class is a GameError, with its stack.
     template <class T>
-    T& get(const std::string& id) const { return dynamic_cast<T&>(getObject(id)); }
+    T& get(const std::string& id) const {
+        if (T* object = dynamic_cast<T*>(&getObject(id))) return *object;
+        throw GameError("MyApp:get() - id \"" + id + "\" holds an object of another class");
+    }
     UIManager& uiMgr() const;
 
     void onEnterBackground();

@@ -39,6 +39,14 @@ TEST(ShellRegistry, MisuseFailsWithTheIdAndKeepsTheFirstObject) {
     }
     EXPECT_TRUE(app.isObjectExists("uiMgr"));
     EXPECT_FALSE(app.isObjectExists("nothing"));
+    // An object asked for as another class: a game error with its stack, not a bare bad_cast.
+    try {
+        app.get<UIManager>("thing");
+        FAIL() << "the wrong class must fail";
+    } catch (const GameError& e) {
+        EXPECT_STREQ(e.what(), "MyApp:get() - id \"thing\" holds an object of another class");
+        EXPECT_FALSE(e.stack().empty());
+    }
 }
 
 TEST(ShellErrorReport, EscapedErrorIsReportedInFourItemsAndPlayGoesOn) {
