@@ -31,8 +31,8 @@ std::vector<std::string> split(const std::string& s, char sep) {
 }
 
 // "1,1,0,0,0,0/2,5,0,0,0,0": rows bottom-up.
-std::string parseBoard(const std::string& spec, std::vector<std::vector<int>>& rows) {
-    const auto lines = split(spec, '/');
+std::string parseBoard(const std::string& text, std::vector<std::vector<int>>& rows) {
+    const auto lines = split(text, '/');
     if (lines.empty() || static_cast<int>(lines.size()) > kBoardMaxRows) return "board needs 1 to 16 rows";
     for (const auto& line : lines) {
         const auto cells = split(line, ',');

@@ -51,7 +51,7 @@ void ResultLy::build() {
     if (!panel_) {
         app_.log().error("ResultLy:build no Button_1 under the layout's root");
     } else {
-        struct Spec {
+        struct LabelLook {
             int tag;
             const char* text;
             const char* font;
@@ -59,13 +59,13 @@ void ResultLy::build() {
             float y;  // 0: placed later
             engine::Color3 color;
         };
-        const Spec specs[] = {
+        const LabelLook looks[] = {
             {11, "SCORE", "Arial-BoldMT", 28, 230, kLabelGrey}, {kScoreTag, "80", "Arial-BoldMT", 60, 170, kLabelGrey},
             {13, "BEST", "Arial-BoldMT", 28, 110, kLabelGrey},  {kBestTag, "78", "Arial-BoldMT", 60, 50, kLabelGrey},
             {kNewTag, "NEW", "Arial", 28, 0, {255, 0, 0}},
         };
         const float w = panel_->size().width;
-        for (const Spec& s : specs) {
+        for (const LabelLook& s : looks) {
             auto label = std::make_unique<engine::Label>(app_.assets().font(s.font, s.size), s.text);
             label->setColor(s.color);
             if (s.y > 0) label->setPosition(w / 2, s.y);
