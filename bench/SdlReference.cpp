@@ -3,45 +3,18 @@
 #include "engine/core/Node.h"
 #include "engine/render/FrameMapping.h"
 #include "engine/render/ImageImpl.h"
+#include "engine/render/PixelGeometry.h"
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
 // The same tests and rounding as the engine's renderer, so both draw the same pixels.
-bool axisAligned(const engine::Affine& m) {
-    const float eps = 1e-5f * (std::abs(m.a) + std::abs(m.d));
-    return std::abs(m.b) <= eps && std::abs(m.c) <= eps;
-}
-
-bool quarterTurn(const engine::Affine& m) {
-    const float eps = 1e-5f * (std::abs(m.b) + std::abs(m.c));
-    return std::abs(m.a) <= eps && std::abs(m.d) <= eps;
-}
-
-int roundPx(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
-
-bool pixelRect(const engine::Affine& m, engine::Size s, SDL_Rect& out) {
-    const engine::Vec2 p = m.apply({0, 0}), q = m.apply({s.width, s.height});
-    const int x0 = roundPx(p.x), x1 = roundPx(q.x), y0 = roundPx(p.y), y1 = roundPx(q.y);
-    out = {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
-    return out.w > 0 && out.h > 0;
-}
-
-void quad(const engine::Affine& m, engine::Size s, engine::Color4 c, SDL_Vertex (&v)[4]) {
-    const engine::Vec2 corners[4] = {{0, 0}, {s.width, 0}, {s.width, s.height}, {0, s.height}};
-    const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    for (int i = 0; i < 4; ++i) {
-        const engine::Vec2 p = m.apply(corners[i]);
-        v[i] = SDL_Vertex{{p.x, p.y}, {c.r, c.g, c.b, c.a}, uv[i]};
-    }
-}
-
-constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
-
-} // namespace
+using engine::pixels::axisAligned;
+using engine::pixels::kQuadIndices;
+using engine::pixels::pixelRect;
+using engine::pixels::quad;
+using engine::pixels::quarterTurn;
 
 // Turns each draw request into the SDL call the engine's renderer would make for it.
 class SdlReference::Recorder : public engine::Renderer {

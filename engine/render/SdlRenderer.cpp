@@ -1,53 +1,18 @@
 #include "engine/render/SdlRenderer.h"
 
 #include "engine/render/ImageImpl.h"
+#include "engine/render/PixelGeometry.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
-namespace {
 
-// Whether the transform only scales and translates (up to float noise, so 180° stays exact).
-bool axisAligned(const Affine& m) {
-    const float eps = 1e-5f * (std::abs(m.a) + std::abs(m.d));
-    return std::abs(m.b) <= eps && std::abs(m.c) <= eps;
-}
-
-// Whether the transform turns by a quarter (up to float noise): x goes to y and y to x.
-bool quarterTurn(const Affine& m) {
-    const float eps = 1e-5f * (std::abs(m.b) + std::abs(m.c));
-    return std::abs(m.a) <= eps && std::abs(m.d) <= eps;
-}
-
-int roundPx(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
-
-// The pixel rectangle covered by a w x h box under an axis-aligned or quarter-turn transform,
-// edges rounded separately so that neighbouring boxes neither overlap nor leave gaps; false
-// when it covers no pixel.
-bool pixelRect(const Affine& m, Size s, SDL_Rect& out) {
-    const Vec2 p = m.apply({0, 0}), q = m.apply({s.width, s.height});
-    const int x0 = roundPx(p.x), x1 = roundPx(q.x), y0 = roundPx(p.y), y1 = roundPx(q.y);
-    out.x = std::min(x0, x1);
-    out.y = std::min(y0, y1);
-    out.w = std::abs(x1 - x0);
-    out.h = std::abs(y1 - y0);
-    return out.w > 0 && out.h > 0;
-}
-
-// A w x h box under a general transform as two triangles; texture row 0 is the box's top.
-void quad(const Affine& m, Size s, SDL_Color c, SDL_Vertex (&v)[4]) {
-    const Vec2 corners[4] = {{0, 0}, {s.width, 0}, {s.width, s.height}, {0, s.height}};
-    const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = m.apply(corners[i]);
-        v[i] = SDL_Vertex{{p.x, p.y}, c, uv[i]};
-    }
-}
-
-constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
-
-} // namespace
+using pixels::axisAligned;
+using pixels::kQuadIndices;
+using pixels::pixelRect;
+using pixels::quad;
+using pixels::quarterTurn;
 
 SdlRenderer::SdlRenderer(SDL_Renderer* target) : r_(target) {
     SDL_RendererInfo info{};
@@ -207,7 +172,7 @@ void SdlRenderer::fillRect(const Affine& world, Size size, Color4 color) {
         op.kind = Op::Kind::Fill;
     } else {
         op.kind = Op::Kind::FillQuad;
-        quad(m, size, SDL_Color{color.r, color.g, color.b, color.a}, op.v);
+        quad(m, size, color, op.v);
     }
     queue(op);
 }
@@ -267,7 +232,7 @@ void SdlRenderer::drawImage(const Image& image, const Affine& world, Size size, 
         return;
     }
     op.kind = Op::Kind::Quad;
-    quad(m, size, SDL_Color{tint.r, tint.g, tint.b, alpha}, op.v);
+    quad(m, size, Color4{tint.r, tint.g, tint.b, alpha}, op.v);
     queue(op);
 }
 
