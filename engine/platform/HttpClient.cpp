@@ -181,6 +181,7 @@ void HttpClient::post(const std::string& url, const Form& form, Callback cb) {
 void HttpClient::poll() {
     Impl& im = *impl_;
     if (im.polling) return;  // a call-back calling poll() again: the outer poll goes on
+    if (im.active.empty() && im.failedToStart.empty()) return;  // nothing in flight: most frames
     struct Guard {
         bool& flag;
         explicit Guard(bool& f) : flag(f) { flag = true; }
