@@ -55,8 +55,12 @@ TEST(Cli, HeadlessScriptShowsTheMainMenuAndTakesAShot) {
     TempDir dir;
     const std::string script = dir.path() + "menu.txt";
     write(script, "wait 1.5\nshot " + dir.path() + "menu.png\ndump " + dir.path() + "state.json\n");
-    const TilvaneRun r = runTilvane("--headless --device 640x1136 --data-dir " + dir.path() + "data --script " + script);
+    // A resource folder from the environment that holds none is one error line; the game's own
+    // resources are found all the same.
+    const TilvaneRun r = runTilvane("--headless --device 640x1136 --data-dir " + dir.path() + "data --script " + script,
+                                    "TILVANE_RESOURCES=" + dir.path() + "nowhere");
     ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("TILVANE_RESOURCES names no folder that holds res/ui"), std::string::npos) << r.output;
     auto img = engine::Image::load(dir.path() + "menu.png");
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->width(), 640);

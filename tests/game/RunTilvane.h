@@ -10,9 +10,10 @@ struct TilvaneRun {
     std::string output;
 };
 
-inline TilvaneRun runTilvane(const std::string& args) {
+// `env`: NAME=VALUE settings put before the command, e.g. "TILVANE_RESOURCES=/x".
+inline TilvaneRun runTilvane(const std::string& args, const std::string& env = "") {
     TilvaneRun r;
-    const std::string cmd = std::string(TILVANE_EXE) + " " + args + " 2>&1";
+    const std::string cmd = (env.empty() ? "" : "env " + env + " ") + std::string(TILVANE_EXE) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
