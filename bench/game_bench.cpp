@@ -13,7 +13,7 @@
 //   game_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "GameHarness.h"
 
-#include "app/scenes/FightLy.h"
+#include "board/FightLy.h"
 
 #include "engine/core/ColorRect.h"
 #include "engine/render/OffscreenCapture.h"

@@ -33,8 +33,8 @@
 #include "GameHarness.h"
 #include "SdlReference.h"
 
-#include "app/scenes/FightLy.h"
-#include "app/scenes/HTTP.h"
+#include "board/FightLy.h"
+#include "promotion/HTTP.h"
 
 #include "engine/render/Image.h"
 #include "engine/render/ImageImpl.h"

@@ -13,8 +13,12 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
 add_library(dep_sdl INTERFACE)
 target_link_libraries(dep_sdl INTERFACE SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf
-                      SDL2_mixer::SDL2_mixer PkgConfig::FONTCONFIG PNG::PNG)
+                      SDL2_mixer::SDL2_mixer PNG::PNG)
 add_library(dep::sdl ALIAS dep_sdl)
+
+add_library(dep_fontconfig INTERFACE)
+target_link_libraries(dep_fontconfig INTERFACE PkgConfig::FONTCONFIG)
+add_library(dep::fontconfig ALIAS dep_fontconfig)
 
 add_library(dep_net INTERFACE)
 target_link_libraries(dep_net INTERFACE CURL::libcurl OpenSSL::Crypto)

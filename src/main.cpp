@@ -7,7 +7,7 @@
 #include "automation/Script.h"
 #include "automation/ScriptRunner.h"
 
-#include "engine/platform/DesktopLoop.h"
+#include "engine/platform/desktop/DesktopLoop.h"
 #include "engine/render/Assets.h"
 #include "engine/render/Image.h"
 #include "engine/render/Window.h"

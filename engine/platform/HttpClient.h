@@ -1,6 +1,7 @@
 #pragma once
-// HttpClient: GET and POST on libcurl's multi interface, polled once per frame from the
-// engine loop, so every event reaches its call-back on the main thread, in poll().
+// HttpClient: GET and POST, polled once per frame from the engine loop, so every event
+// reaches its call-back on the main thread, in poll(). Each platform's backend implements
+// it (desktop: engine/platform/desktop/CurlHttpClient.cpp).
 //
 // TLS verification stays on; connect and total timeouts and a cap on the body size bound
 // every request. Events: "progress" while data arrives, "completed" when a reply came
@@ -19,7 +20,7 @@ namespace engine {
 
 struct HttpEvent {
     std::string name;           // "progress", "completed" or "failed"
-    int errorCode = 0;          // curl's code; 0 when none
+    int errorCode = 0;          // the backend's error code; 0 when none
     std::string errorMessage;
     long statusCode = 0;        // HTTP status of a completed request
     std::string body;           // bytes of the body (text and bytes alike)
@@ -55,10 +56,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// MD5 of the bytes, as 32 lower-case hex digits.
-std::string md5Hex(const std::string& bytes);
-// The standard URL-escaped form of a text (RFC 3986 unreserved characters kept).
-std::string urlEscape(const std::string& text);
 
 } // namespace engine

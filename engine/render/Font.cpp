@@ -1,10 +1,10 @@
 #include "engine/render/Font.h"
 
+#include "engine/platform/FontLookup.h"
 #include "engine/platform/Log.h"
 #include "engine/render/ImageImpl.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <map>
 #include <string_view>
@@ -27,12 +27,6 @@ struct Font::Impl {
 
 namespace {
 
-struct FontQuery {
-    std::string family;
-    bool bold = false;
-    bool italic = false;
-};
-
 // "Arial-BoldMT" -> Arial, bold; "Arial" -> Arial, regular.
 FontQuery parseName(const std::string& name) {
     FontQuery q;
@@ -47,28 +41,6 @@ FontQuery parseName(const std::string& name) {
     return q;
 }
 
-// Resolves a family and style to a font file through fontconfig; answers the file and the
-// family fontconfig chose.
-std::pair<std::string, std::string> resolve(const FontQuery& q) {
-    std::pair<std::string, std::string> out;
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(q.family.c_str()));
-    FcPatternAddInteger(pat, FC_WEIGHT, q.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pat, FC_SLANT, q.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res;
-    if (FcPattern* match = FcFontMatch(nullptr, pat, &res)) {
-        FcChar8* file = nullptr;
-        FcChar8* family = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) out.first = reinterpret_cast<char*>(file);
-        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) out.second = reinterpret_cast<char*>(family);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
-    return out;
-}
-
 } // namespace
 
 Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -80,7 +52,7 @@ std::shared_ptr<Font> Font::open(const std::string& name, int pointSize, Log& lo
         return nullptr;
     }
     const FontQuery q = parseName(name);
-    const auto [file, family] = resolve(q);
+    const auto [file, family] = findFontFile(q);
     if (file.empty()) {
         log.error("Font: no font file for \"" + name + "\"");
         return nullptr;

@@ -1,6 +1,6 @@
 #pragma once
-// Font: a system font at one size, resolved through fontconfig. PostScript names such as
-// "Arial-BoldMT" are read as family plus weight ("Arial", bold).
+// Font: a system font at one size, found through the platform's font lookup. PostScript
+// names such as "Arial-BoldMT" are read as family plus weight ("Arial", bold).
 #include "engine/render/Image.h"
 
 #include <memory>

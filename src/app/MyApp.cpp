@@ -2,9 +2,9 @@
 
 #include "app/ErrorReport.h"
 #include "config.h"
-#include "app/scenes/KeyDispatch.h"
-#include "app/scenes/MainScene.h"
-#include "app/scenes/UIManager.h"
+#include "screens/KeyDispatch.h"
+#include "screens/MainScene.h"
+#include "screens/UIManager.h"
 
 #include "engine/audio/AudioFactory.h"
 

@@ -1,9 +1,9 @@
 #include "automation/Dump.h"
 
 #include "app/MyApp.h"
-#include "app/scenes/FightLy.h"
-#include "app/scenes/PromotionStart.h"
-#include "app/scenes/UIManager.h"
+#include "board/FightLy.h"
+#include "promotion/PromotionStart.h"
+#include "screens/UIManager.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "automation/ScriptRunner.h"
 
 #include "app/MyApp.h"
-#include "app/scenes/UIManager.h"
+#include "screens/UIManager.h"
 #include "automation/Dump.h"
 #include "automation/FrameCapture.h"
 

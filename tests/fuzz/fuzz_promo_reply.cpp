@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as a promotion server's list reply: decoding, the app list and the
 // local picture names derived from it must answer or refuse, never crash; no derived name
 // may hold a path separator.
-#include "app/scenes/PromoReply.h"
+#include "promotion/PromoReply.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // and the touch wiring, then the spawn. Shared by the board, falling-block and touch tests.
 #include "GameHarness.h"
 
-#include "app/scenes/FightLy.h"
+#include "board/FightLy.h"
 
 #include "engine/core/ColorRect.h"
 

@@ -4,7 +4,7 @@
 // soak test need it. Shared by FlowTest.cpp and SoakTest.cpp.
 #include "GameHarness.h"
 
-#include "app/scenes/FightLy.h"
+#include "board/FightLy.h"
 
 #include <memory>
 #include <sstream>

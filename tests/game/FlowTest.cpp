@@ -5,7 +5,7 @@
 #include "FlowFixture.h"
 #include "RunTilvane.h"
 
-#include "app/scenes/ResultLy.h"
+#include "screens/ResultLy.h"
 
 #include "engine/core/ColorRect.h"
 #include "engine/core/Label.h"

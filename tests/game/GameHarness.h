@@ -3,7 +3,7 @@
 // recorded, a fixed seed, and its own writable directory in a fresh temporary folder (which
 // a second harness may share to play a restart). The clock is stepped by hand.
 #include "app/MyApp.h"
-#include "app/scenes/UIManager.h"
+#include "screens/UIManager.h"
 #include "tests/engine/platform/TempDir.h"
 
 #include <filesystem>

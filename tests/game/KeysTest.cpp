@@ -4,9 +4,9 @@
 #include "BoardFixture.h"
 #include "FlowFixture.h"
 
-#include "app/scenes/HTTP.h"
-#include "app/scenes/MainLy.h"
-#include "app/scenes/ResultLy.h"
+#include "promotion/HTTP.h"
+#include "screens/MainLy.h"
+#include "screens/ResultLy.h"
 
 #include "engine/ui/PageView.h"
 

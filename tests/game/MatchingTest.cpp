@@ -2,7 +2,7 @@
 // small fixture board, and the clearing and settle called directly on a prepared model.
 #include "GameHarness.h"
 
-#include "app/scenes/FightLy.h"
+#include "board/FightLy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include "GameHarness.h"
 
-#include "app/scenes/MainLy.h"
+#include "screens/MainLy.h"
 #include "engine/core/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"

@@ -4,7 +4,7 @@
 #include "GameHarness.h"
 #include "PromoTestServer.h"
 
-#include "app/scenes/HTTP.h"
+#include "promotion/HTTP.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "GameHarness.h"
 #include "PromoTestServer.h"
 
-#include "app/scenes/HTTP.h"
-#include "app/scenes/PromotionStart.h"
+#include "promotion/HTTP.h"
+#include "promotion/PromotionStart.h"
 
 #include "engine/core/Sprite.h"
 #include "engine/render/Image.h"

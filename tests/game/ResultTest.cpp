@@ -1,6 +1,6 @@
 #include "GameHarness.h"
 
-#include "app/scenes/ResultLy.h"
+#include "screens/ResultLy.h"
 
 #include "engine/core/Label.h"
 #include "engine/render/Font.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/HttpClient.h"
+#include "engine/platform/Encoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The desktop loop on SDL's dummy video driver, driven by real SDL events.
-#include "engine/platform/DesktopLoop.h"
+#include "engine/platform/desktop/DesktopLoop.h"
 
 #include "engine/core/ColorRect.h"
 #include "engine/core/Director.h"

@@ -1,0 +1,272 @@
+#include "engine/platform/desktop/DesktopLoop.h"
+
+#include "engine/core/Director.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/AppServices.h"
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace engine {
+
+FrameSteps FrameSteps::split(double elapsedSeconds) {
+    FrameSteps s;
+    const double total = std::min(elapsedSeconds, kMaxFrameSeconds);
+    if (!(total > 0)) return s;
+    s.count = std::clamp(static_cast<int>(std::ceil(total / kMaxStepSeconds - 1e-9)), 1, kMaxSteps);
+    for (int i = 0; i < s.count; ++i) s.dt[i] = static_cast<float>(total / s.count);
+    return s;
+}
+
+FrameSteps FrameSteps::fixed(double elapsedSeconds, double step, double& carried) {
+    FrameSteps s;
+    if (!(step > 0)) return s;
+    if (elapsedSeconds > 0) carried += std::min(elapsedSeconds, kMaxFrameSeconds);
+    while (s.count < kMaxSteps && carried >= step) {
+        s.dt[s.count++] = static_cast<float>(step);
+        carried -= step;
+    }
+    return s;
+}
+
+DesktopLoop::DesktopLoop(Window& window, Director& director, TouchDispatcher& touches, AppServices& app)
+    : window_(window), director_(director), touches_(touches), app_(app) {}
+
+DesktopLoop::~DesktopLoop() {
+    for (int id : controllers_)
+        if (SDL_GameController* c = SDL_GameControllerFromInstanceID(id)) SDL_GameControllerClose(c);
+}
+
+double DesktopLoop::seconds(std::uint64_t ticks) const {
+    return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void DesktopLoop::run() {
+    running_ = true;
+    lastTick_ = SDL_GetPerformanceCounter();
+    while (running_) {
+        if (minimised_) {
+            waitWhileMinimised();
+            lastTick_ = SDL_GetPerformanceCounter();  // no catch-up of the minimised time
+            continue;
+        }
+        frame(SDL_GetPerformanceCounter());
+    }
+}
+
+void DesktopLoop::frame(std::uint64_t frameStart) {
+    SDL_Event e;
+    while (running_ && !minimised_ && SDL_PollEvent(&e)) handle(e);
+    if (!running_ || minimised_) return;
+    advance(seconds(frameStart - lastTick_));
+    lastTick_ = frameStart;
+    if (frameHook_) call(frameHook_);
+    if (quitWhen_ && quitWhen_()) {
+        running_ = false;
+        return;
+    }
+    redrawIfDirty();
+    // Waking sixty times a second costs a paused game more than everything else it does.
+    const bool paused = director_.isPaused();
+    const double frame = paused ? kPausedFrameSeconds : kFrameSeconds;
+    const auto frameTicks = static_cast<std::uint64_t>(frame * static_cast<double>(SDL_GetPerformanceFrequency()));
+    waitUntil(frameStart + frameTicks, paused);
+}
+
+void DesktopLoop::advance(double elapsed) {
+    const FrameSteps steps = fixedStep_ > 0 ? FrameSteps::fixed(elapsed, fixedStep_, carried_) : FrameSteps::split(elapsed);
+    for (int i = 0; i < steps.count; ++i) call([&] { director_.step(steps.dt[i]); });
+}
+
+void DesktopLoop::redrawIfDirty() {
+    Scene* scene = director_.runningScene();
+    if (!scene || !scene->isDirty()) return;
+    window_.present(*scene, clear_);
+    scene->clearDirty();
+}
+
+// Handles events as they come until the deadline, without spinning. A paused wait ends at the
+// event that resumes the engine or changes the scene, and the next frame counts its time from
+// then: the pause gives the game no time.
+void DesktopLoop::waitUntil(std::uint64_t deadline, bool paused) {
+    const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    while (running_ && !minimised_) {
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        if (now >= deadline) return;
+        const int ms = std::max(1, static_cast<int>(std::ceil(static_cast<double>(deadline - now) / perMs)));
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, ms)) continue;
+        handle(e);
+        if (!paused) continue;
+        const Scene* scene = director_.runningScene();
+        if (!director_.isPaused() || (scene && scene->isDirty())) {
+            lastTick_ = SDL_GetPerformanceCounter();
+            return;
+        }
+    }
+}
+
+void DesktopLoop::waitWhileMinimised() {
+    SDL_Event e;
+    if (SDL_WaitEvent(&e)) {
+        handle(e);
+        return;
+    }
+    // The event queue failed: carry on as restored rather than block forever.
+    minimised_ = false;
+    app_.notifyForeground();
+}
+
+void DesktopLoop::handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        running_ = false;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && !held_) touch(TouchEvent::Phase::Began, e.button.x, e.button.y);
+        break;
+    case SDL_MOUSEMOTION:
+        if (held_) touch(TouchEvent::Phase::Moved, e.motion.x, e.motion.y);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && held_) touch(TouchEvent::Phase::Ended, e.button.x, e.button.y);
+        break;
+    case SDL_WINDOWEVENT:
+        handleWindowEvent(e);
+        break;
+    case SDL_KEYDOWN:
+        handleKey(e);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+        handleController(e);
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        window_.onRendererReset();
+        markSceneDirty();
+        break;
+    default:
+        break;
+    }
+}
+
+void DesktopLoop::handleWindowEvent(const SDL_Event& e) {
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (minimised_) break;
+        cancelTouch();
+        minimised_ = true;
+        app_.notifyBackground();
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:  // a window minimised while maximised comes back so
+        if (!minimised_) break;
+        minimised_ = false;
+        app_.notifyForeground();
+        markSceneDirty();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        cancelTouch();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        markSceneDirty();
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        markSceneDirty();
+        notifyWindowChanged();
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        notifyWindowChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+void DesktopLoop::touch(TouchEvent::Phase p, int x, int y) {
+    lastPoint_ = window_.windowToCanvas(x, y);
+    held_ = p != TouchEvent::Phase::Ended;
+    if (Scene* scene = director_.runningScene()) call([&] { touches_.dispatch(*scene, p, 0, lastPoint_); });
+}
+
+// Ends the touch in progress as cancelled (the window lost the mouse).
+void DesktopLoop::cancelTouch() {
+    if (!held_) return;
+    held_ = false;
+    if (Scene* scene = director_.runningScene())
+        call([&] { touches_.dispatch(*scene, TouchEvent::Phase::Cancelled, 0, lastPoint_); });
+}
+
+void DesktopLoop::handleKey(const SDL_Event& e) {
+    std::optional<Key> k;
+    switch (e.key.keysym.sym) {
+    case SDLK_LEFT: case SDLK_a: k = Key::Left; break;
+    case SDLK_RIGHT: case SDLK_d: k = Key::Right; break;
+    case SDLK_DOWN: case SDLK_s: k = Key::Down; break;
+    case SDLK_UP: k = Key::Up; break;
+    case SDLK_p: k = Key::Pause; break;
+    case SDLK_ESCAPE: k = Key::Back; break;
+    case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_SPACE: k = Key::Confirm; break;
+    case SDLK_F11: k = Key::FullScreen; break;
+    default: break;
+    }
+    if (!k) return;
+    const bool repeat = e.key.repeat != 0;
+    if (*k == Key::FullScreen && !repeat) {
+        window_.setFullScreen(!window_.isFullScreen());
+        markSceneDirty();
+    }
+    deliverKey(*k, repeat);
+}
+
+void DesktopLoop::handleController(const SDL_Event& e) {
+    if (e.type == SDL_CONTROLLERDEVICEADDED) {
+        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+            const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+            if (std::find(controllers_.begin(), controllers_.end(), id) == controllers_.end()) controllers_.push_back(id);
+        }
+        return;
+    }
+    if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+        const auto it = std::find(controllers_.begin(), controllers_.end(), e.cdevice.which);
+        if (it == controllers_.end()) return;
+        if (SDL_GameController* c = SDL_GameControllerFromInstanceID(*it)) SDL_GameControllerClose(c);
+        controllers_.erase(it);
+        return;
+    }
+    switch (e.cbutton.button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: deliverKey(Key::Left, false); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: deliverKey(Key::Right, false); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: deliverKey(Key::Down, false); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: deliverKey(Key::Up, false); break;
+    case SDL_CONTROLLER_BUTTON_A: deliverKey(Key::Confirm, false); break;
+    case SDL_CONTROLLER_BUTTON_B: deliverKey(Key::Back, false); break;
+    case SDL_CONTROLLER_BUTTON_START: deliverKey(Key::Pause, false); break;
+    default: break;
+    }
+}
+
+void DesktopLoop::deliverKey(Key k, bool repeat) {
+    if (!keySink_) return;
+    const KeyEvent ev{k, repeat};
+    call([&] { keySink_(ev); });
+}
+
+void DesktopLoop::notifyWindowChanged() {
+    if (!windowChanged_ || window_.isFullScreen()) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    window_.placement(x, y, w, h);
+    call([&] { windowChanged_(x, y, w, h); });
+}
+
+void DesktopLoop::markSceneDirty() {
+    if (Scene* scene = director_.runningScene()) scene->markDirty();
+}
+
+} // namespace engine

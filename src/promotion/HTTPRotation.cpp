@@ -1,0 +1,177 @@
+// HTTP: the daily reset, the rotation over the promotion list, and the overlay's life
+// (shown over the paused scene, removed by the no button).
+#include "promotion/HTTP.h"
+
+#include "screens/DeviceInfo.h"
+#include "promotion/PromotionOverlay.h"
+
+#include "engine/core/Actions.h"
+#include "engine/render/Image.h"
+
+namespace {
+
+using nlohmann::json;
+
+json dateRecord(const engine::DateTime& d) {
+    return json{{"year", d.year}, {"month", d.month}, {"day", d.day},   {"hour", d.hour},  {"min", d.min},
+                {"sec", d.sec},   {"wday", d.wday},   {"yday", d.yday}, {"isdst", d.isdst}};
+}
+
+} // namespace
+
+void HTTP::dailyReset() {
+    const engine::DateTime today = app_.services().now();
+    const json stored = json::parse(app_.store().getString("curDate", "{}"), nullptr, false);
+    bool sameDay = false;
+    if (stored.is_object()) {
+        auto it = stored.find("yday");
+        sameDay = it != stored.end() && it->is_number_integer() && it->get<long long>() == today.yday;
+    }
+    if (!sameDay) {
+        app_.store().setInt("curImgId", -1);
+        app_.store().setString("curDate", dateRecord(today).dump());
+    }
+    _curShowImg.reset();
+    _curAppName = DeviceInfo::getPackageName(app_);
+}
+
+std::string HTTP::getName(const std::string& filename) const {
+    auto name = localPictureName(filename, app_.isChinese());
+    if (!name) app_.log().error("HTTP:getName no local name for the picture path \"" + forLog(filename) + "\"");
+    return name.value_or(std::string());
+}
+
+const AppEntry* HTTP::chosenEntry() const {
+    if (_id < 1 || static_cast<std::size_t>(_id) > _appList.size()) return nullptr;
+    return &_appList[static_cast<std::size_t>(_id - 1)];
+}
+
+void HTTP::showPush() {
+    if (_appList.empty()) {
+        app_.log().error("Down file list is null!");
+        return;
+    }
+    const auto n = static_cast<long long>(_appList.size());
+    auto choose = [&](long long counter) {
+        _id = static_cast<int>(((counter % n) + n) % n) + 1;
+        return chosenEntry();
+    };
+    long long counter = app_.store().getInt("curImgId", -1) + 1;
+    app_.store().setInt("curImgId", counter);
+    const AppEntry* entry = choose(counter);
+    // The game itself is passed over, once per choice.
+    if (entry->appName == _curAppName) {
+        ++counter;
+        app_.store().setInt("curImgId", counter);
+        entry = choose(counter);
+    }
+    app_.log().info(forLog(entry->appName) + "\t" + _curAppName);
+
+    const std::string name = getName(entry->imgName);
+    if (name.empty()) return;
+    if (isUnsafeName(name)) {
+        app_.log().error("HTTP:showPush refused the picture name \"" + forLog(name) + "\"");
+        return;
+    }
+    const std::string path = app_.files().writableDir() + name;
+    app_.log().info(std::to_string(_id) + " \t " + forLog(path));
+    if (app_.files().exists(path)) {
+        createImg(path);
+        return;
+    }
+    app_.log().info("retry 250");
+    if (_retryTimes >= REQ_RETRY_TIMES) return;
+    // One step back, so the choice after the download falls on this entry again.
+    app_.store().setInt("curImgId", counter - 1);
+    ++_retryTimes;
+    getFile(entry->downFileLink, name, [this] { showPush(); });
+}
+
+void HTTP::createImg(const std::string& path) {
+    engine::Director& director = app_.director();
+    if (_handleWaitForReplace) {
+        director.scheduler().cancel(*_handleWaitForReplace);
+        _handleWaitForReplace.reset();
+    }
+    if (director.isReplacingScene()) {
+        _handleWaitForReplace = director.scheduler().schedule([this, path](float) { createImg(path); }, 0);
+        return;
+    }
+    _retryTimes = 0;
+    engine::Scene* scene = director.runningScene();
+    if (!scene) {
+        app_.log().error("HTTP:createImg running scene is nil!");
+        return;
+    }
+    // A file that is there but is no picture would leave the overlay without picture and
+    // buttons, and the player with no way out: drop it, so a later launch downloads it anew.
+    std::shared_ptr<engine::Image> picture = engine::Image::loadUntrusted(path);
+    if (!picture) {
+        app_.log().error("HTTP:createImg " + forLog(path) + " is not a picture; deleted, no overlay");
+        app_.files().removeFile(path);
+        return;
+    }
+    app_.log().info("##### " + scene->name());
+
+    director.scheduler().setPaused(true);
+    pause(*scene);
+    app_.host().hideAds(app_.isAndroid());
+
+    engine::ColorRect* layer = scene->addChild(PromotionOverlay::makeLayer(app_.canvasSize()),
+                                               PromotionOverlay::Z_ORDER, PromotionOverlay::TAG);
+    _curShowImg = layer;
+    layer->runAction(engine::sequence(engine::fadeTo(PromotionOverlay::FADE_SECONDS, PromotionOverlay::DIM_OPACITY),
+                                      engine::callFunc([this, picture] { showOverlayContent(picture); })));
+}
+
+void HTTP::showOverlayContent(const std::shared_ptr<engine::Image>& picture) {
+    engine::Node* layer = _curShowImg.get();
+    if (!layer) return;
+    PromotionOverlay::Handlers handlers;
+    handlers.onPicture = [this] { RemoveLy(true); };
+    handlers.onNo = [this] { RemoveLy(false); };
+    handlers.onYes = [this] { RemoveLy(true); };
+    PromotionOverlay::addContent(*layer, picture, app_.canvasSize(), app_.assets(), std::move(handlers));
+}
+
+void HTTP::pause(engine::Node& node) {
+    node.pause();
+    for (const auto& child : node.children()) pause(*child);
+}
+
+void HTTP::resume(engine::Node& node) {
+    node.resume();
+    for (const auto& child : node.children()) resume(*child);
+}
+
+void HTTP::RemoveLy(bool flag) {
+    engine::Node* layer = _curShowImg.get();
+    if (!layer) return;
+    if (flag) {
+        const AppEntry* entry = chosenEntry();
+        if (!entry) return;
+        const std::string& link = app_.isAndroid() ? entry->link_android : entry->link_ios;
+        app_.log().info(forLog(link));
+        if (link.empty()) {
+            app_.log().error("HTTP:RemoveLy the chosen entry has no link");
+            return;
+        }
+        app_.services().openUrl(link);
+        return;
+    }
+    PromotionOverlay::fadeOutAll(*layer, PromotionOverlay::FADE_SECONDS);
+    layer->runAction(engine::delayedCall(PromotionOverlay::FADE_SECONDS, [this] { removeCallback(); }));
+}
+
+void HTTP::removeCallback() {
+    if (engine::Node* layer = _curShowImg.get()) layer->removeFromParent();
+    _curShowImg.reset();
+    engine::Scene* scene = app_.director().runningScene();
+    if (!scene) {
+        app_.log().error("HTTP:gotoLink running scene is nil!");
+        return;
+    }
+    resume(*scene);
+    app_.director().scheduler().setPaused(false);
+    app_.host().showAds(app_.isAndroid());
+}
