@@ -107,7 +107,7 @@ void MainLy::build() {
     strip->addChild(std::move(text), 1);
     uiNode->addChild(std::move(strip), CONTACT_Z, CONTACT_TAG);
 
-    if (isDesktop(app_.services().platform())) {
+    if (isDesktop(app_.services().platform()) && !app_.options().touchScreen) {
         const bool chinese = app_.isChinese();
         auto legend = std::make_unique<engine::Label>(app_.assets().font(chinese ? kChineseFont : "Arial", 20),
                                                       chinese ? kKeyLegendChinese : kKeyLegend);
