@@ -7,6 +7,8 @@
 #include "app/MyApp.h"
 #include "automation/Dump.h"
 #include "automation/Options.h"
+#include "screens/BaseLayer.h"
+#include "screens/UIManager.h"
 
 #include "engine/platform/web/SavedFolder.h"
 #include "engine/platform/web/WebLoop.h"
@@ -27,7 +29,7 @@ struct WebSession {
     engine::SavedFolder saved;
     std::unique_ptr<engine::Window> window;
     std::unique_ptr<engine::WebLoop> loop;
-    std::string stateText;  // the last answer of tilvane_state, alive until the next call
+    std::string stateText;  // the last answer to the page, alive until the next call
 };
 
 AppOptions optionsOf(int argc, char** argv) {
@@ -70,6 +72,28 @@ EMSCRIPTEN_KEEPALIVE const char* tilvane_state(WebSession* s) {
     return s->stateText.c_str();
 }
 
+// Where a widget is (searched on the current screen first, then in the whole scene), as
+// JSON: its centre in canvas points (y up) and whether it and all its parents are visible;
+// null when there is none.
+// The page's tests touch it there.
+EMSCRIPTEN_KEEPALIVE const char* tilvane_widget(WebSession* s, const char* name) {
+    nlohmann::json out = nullptr;
+    guarded(s->log, [&] {
+        UIManager& mgr = s->app.uiMgr();
+        engine::Node* target = nullptr;
+        if (BaseLayer* screen = mgr.getLayer(mgr.currentUIName)) target = UIManager::seekNodeByName(screen, name);
+        if (!target) target = UIManager::seekNodeByName(s->app.director().runningScene(), name);
+        if (!target) return;
+        const engine::Size size = target->size();
+        const engine::Vec2 p = target->convertToWorldSpace({size.width / 2, size.height / 2});
+        bool shown = true;
+        for (const engine::Node* n = target; n; n = n->parent()) shown = shown && n->isVisible();
+        out = {{"x", p.x}, {"y", p.y}, {"shown", shown}};
+    });
+    s->stateText = out.dump();
+    return s->stateText.c_str();
+}
+
 // The page was hidden (1) or shown (0). The folder is saved when hidden, as a tab may be
 // closed from there.
 EMSCRIPTEN_KEEPALIVE void tilvane_set_hidden(WebSession* s, int hidden) {
@@ -87,6 +111,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     session->loop->start();
-    EM_ASM({ if (Module.started) Module.started($0); }, session);
+    const engine::Size canvas = session->app.canvasSize();
+    EM_ASM({ if (Module.started) Module.started($0, $1, $2); }, session, canvas.width, canvas.height);
     return 0;
 }

@@ -18,6 +18,7 @@
   const toast = document.getElementById('toast');
   const touchScreen = navigator.maxTouchPoints > 0 || 'ontouchstart' in window;
   let session = 0;
+  let canvasPoints = {width: 640, height: 1136};  // the game's canvas, told at start
   let storage = false;  // the writable folder is kept in IndexedDB
 
   function urlOptions() {
@@ -78,6 +79,15 @@
       }
       if (saveAgain) { saveAgain = false; saveData(); }
     });
+  }
+
+  // The game's frame sits centred in the page's canvas at the largest scale that fits.
+  function canvasToPage(x, y) {
+    const box = canvas.getBoundingClientRect();
+    const scale = Math.min(box.width / canvasPoints.width, box.height / canvasPoints.height);
+    const left = box.left + (box.width - canvasPoints.width * scale) / 2;
+    const top = box.top + (box.height - canvasPoints.height * scale) / 2;
+    return {x: left + x * scale, y: top + (canvasPoints.height - y) * scale};
   }
 
   function showMessage(text) {
@@ -147,8 +157,9 @@
       }],
       saveData: saveData,
       share: share,
-      started: (address) => {
+      started: (address, width, height) => {
         session = address;
+        canvasPoints = {width: width, height: height};
         document.getElementById('loading').style.display = 'none';
         window.tilvane.ready = true;
         if (document.hidden) setHidden(true);
@@ -165,8 +176,17 @@
     ready: false,
     messages: [],
     // The game's state, the JSON of the dump command.
+    // A point of the game's canvas (points, y up) in page (CSS) pixels, through the letterbox.
+    toPage: (x, y) => canvasToPage(x, y),
     state: () => (session ? JSON.parse(Module.UTF8ToString(Module._tilvane_state(session))) : null),
     storageKept: () => storage,
+    // Where a widget of the game is, in page (CSS) pixels; null when there is none.
+    widget: (name) => {
+      if (!session) return null;
+      const M = window.Module;
+      const w = JSON.parse(M.UTF8ToString(M.ccall('tilvane_widget', 'number', ['number', 'string'], [session, name])));
+      return w && Object.assign(canvasToPage(w.x, w.y), {shown: w.shown});
+    },
   };
 
   document.addEventListener('visibilitychange', () => setHidden(document.hidden));

@@ -1,0 +1,158 @@
+// The web build played in headless Chromium: a phone view with touch (first launch through the
+// help pages, steering, pause, a whole game, a reload that keeps the best score), the same in
+// Chinese from the browser's language, and a desktop view with the mouse and keys. Every step
+// waits on the game's state (the dump command's JSON, window.tilvane.state()), never on time.
+//   node run.js [BUILD_DIR]     (default: build-web at the top of the checkout)
+'use strict';
+
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const {Game, inTheAir, stackHeights} = require('./game');
+
+const BUILD = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build-web'));
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+               '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png'};
+
+// A static server of the build folder on loopback; `extra` answers chosen paths itself.
+function serve(folder, extra = {}) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (extra[name]) return extra[name](req, res);
+    const file = path.join(folder, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      return res.end();
+    }
+    res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+const PHONE = {width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+const DESKTOP = {width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false};
+
+async function phoneFirstLaunch(game) {
+  await game.waitFor('the main menu', (s) => s.screen === 'mainLayer');
+  await game.tapWidget('Icon_Start01');
+  await game.waitFor('the help pages on the first start', async (s) => s.screen === 'mainLayer' && await game.widgetShown('helpClose'));
+  // Swipes right to left page through the help; its close button starts the game.
+  await game.swipeHelpToTheEnd();
+  await game.tapWidget('helpClose');
+  await game.waitFor('a falling block', (s) => s.screen === 'gameLayer' && s.board && s.board.falling);
+}
+
+// A fresh block (right after a fast drop) is steered by a tap to the lowest column, then by a
+// sideways swipe two columns back, and then dropped fast.
+async function phoneSteering(game) {
+  await game.fastDrop();
+  const s = await game.waitForBlockInTheAir('a fresh block');
+  const heights = stackHeights(s.board);
+  const from = s.board.falling.col;
+  const target = heights.indexOf(Math.min(...heights.filter((h, i) => Math.abs(i + 1 - from) >= 2))) + 1;
+  await game.until(`the tap moving the block to column ${target}`, () => game.tapCanvas(game.columnX(target), 700),
+    (st) => st.board.falling.col === target);
+  const back = target > 3 ? target - 2 : target + 2;
+  await game.swipeCanvas({x: game.columnX(target), y: 700}, {x: game.columnX(back), y: 700}, 6);
+  await game.waitFor(`the swipe moving the block to column ${back}`, (st) => st.board.falling.col === back);
+  await game.fastDrop();
+}
+
+async function phonePause(game) {
+  await game.tapWidget('Icon_Pause01');
+  await game.waitFor('the pause panel', (s) => s.paused === true);
+  await game.tapWidget('Icon_PaStart01');
+  await game.waitFor('play again after the pause', (s) => s.paused === false);
+}
+
+// Steers every block onto the tallest stack and drops it fast until that stack reaches the top
+// and the result screen shows.
+async function playToTheEnd(game) {
+  for (;;) {
+    const s = await game.waitForBlockInTheAir();
+    if (s.screen !== 'gameLayer') break;
+    const heights = stackHeights(s.board);
+    const target = heights.indexOf(Math.max(...heights)) + 1;
+    if (s.board.falling.col !== target) {
+      await game.until(`the block steered to column ${target}`, () => game.tapCanvas(game.columnX(target), 700),
+        (st) => st.screen !== 'gameLayer' || !st.board.falling || st.board.falling.col === target || !inTheAir(st.board));
+    }
+    await game.fastDrop();
+  }
+  await game.waitFor('the result screen', (s) => s.screen === 'resultLayer');
+}
+
+async function phoneGame(browser, url, language) {
+  const game = await Game.open(browser, url, PHONE, language);
+  await phoneFirstLaunch(game);
+  await phoneSteering(game);
+  await phonePause(game);
+  await playToTheEnd(game);
+  const best = (await game.state()).store.score;
+  // Share: the host's operation tells the language. The result screen's buttons come in
+  // moving, so a tap may miss while they do.
+  const op = language === 'zh' ? 'sendImageContent' : 'shareAction';
+  await game.until(`the share of ${language}`, () => game.tapWidget('Button_12'), (s) => s.host.some((c) => c.op === op));
+  await game.shot(`phone-result-${language}.png`);
+  await game.reload();
+  await game.waitFor('the best score and the help flag kept after a reload',
+    (s) => s.screen === 'mainLayer' && s.store.score === best && s.store.firstHelp === false);
+  await game.tapWidget('Icon_Start01');
+  await game.waitFor('a game at once, without the help', (s) => s.screen === 'gameLayer');
+  game.expectNoPageErrors();
+  await game.close();
+}
+
+async function desktopGame(browser, url) {
+  const game = await Game.open(browser, url + '?lang=en&seed=7&colour=blue', DESKTOP, 'en');
+  game.expectConsole(/URL parameters ignored: colour=blue/);
+  await game.waitFor('the main menu', (s) => s.screen === 'mainLayer');
+  await game.clickWidget('Button_8');  // the help, with the mouse
+  await game.waitFor('the help pages', async () => game.widgetShown('helpClose'));
+  await game.swipeHelpToTheEnd('mouse');
+  await game.press('Enter');  // closes the last help page; the first close starts a game
+  await game.waitFor('a falling block', (s) => s.screen === 'gameLayer' && s.board && s.board.falling);
+  const col = (await game.state()).board.falling.col;
+  const key = col > 1 ? 'ArrowLeft' : 'ArrowRight';
+  await game.press(key);
+  await game.waitFor(`${key} moving the block`, (s) => s.board.falling && s.board.falling.col === col + (col > 1 ? -1 : 1));
+  await game.press('p');
+  await game.waitFor('paused by P', (s) => s.paused === true);
+  await game.press('p');
+  await game.waitFor('play on after P', (s) => s.paused === false);
+  await game.shot('desktop-game.png');
+  game.expectNoPageErrors();
+  await game.close();
+}
+
+async function main() {
+  if (!fs.existsSync(path.join(BUILD, 'tilvane.wasm'))) throw new Error(`no web build in ${BUILD}: run scripts/web --build`);
+  const server = await serve(BUILD);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--autoplay-policy=no-user-gesture-required', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
+  const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true, args});
+  const started = Date.now();
+  let failed = 0;
+  const cases = [['phone, English', () => phoneGame(browser, url, 'en')],
+                 ['phone, Chinese from the browser', () => phoneGame(browser, url, 'zh')],
+                 ['desktop, mouse and keys', () => desktopGame(browser, url)]];
+  for (const [name, run] of cases) {
+    const t = Date.now();
+    try {
+      await run();
+      console.log(`ok   ${name} (${((Date.now() - t) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      ++failed;
+      console.log(`FAIL ${name}: ${e.message}`);
+    }
+  }
+  await browser.close();
+  server.close();
+  console.log(`web tests: ${cases.length - failed} of ${cases.length} passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => { console.error(e); process.exit(1); });
