@@ -20,6 +20,7 @@
   let session = 0;
   let canvasPoints = {width: 640, height: 1136};  // the game's canvas, told at start
   let storage = false;  // the writable folder is kept in IndexedDB
+  let language = 'en';  // the game's, for the page's own few words
 
   function urlOptions() {
     const given = new URLSearchParams(location.search);
@@ -41,8 +42,8 @@
   }
 
   function gameArguments(url, settings) {
-    const lang = url.lang || ((navigator.language || '').toLowerCase().startsWith('zh') ? 'zh' : 'en');
-    const args = ['--lang', lang, '--device', url.device || deviceFrame()];
+    language = url.lang || ((navigator.language || '').toLowerCase().startsWith('zh') ? 'zh' : 'en');
+    const args = ['--lang', language, '--device', url.device || deviceFrame()];
     if (url.seed) args.push('--seed', url.seed);
     if (url.platform) args.push('--platform', url.platform);
     if (settings !== null) args.push('--settings', '/settings.json');
@@ -82,12 +83,17 @@
   }
 
   // The game's frame sits centred in the page's canvas at the largest scale that fits.
-  function canvasToPage(x, y) {
+  function frameBox() {
     const box = canvas.getBoundingClientRect();
     const scale = Math.min(box.width / canvasPoints.width, box.height / canvasPoints.height);
-    const left = box.left + (box.width - canvasPoints.width * scale) / 2;
-    const top = box.top + (box.height - canvasPoints.height * scale) / 2;
-    return {x: left + x * scale, y: top + (canvasPoints.height - y) * scale};
+    const width = canvasPoints.width * scale, height = canvasPoints.height * scale;
+    return {left: box.left + (box.width - width) / 2, top: box.top + (box.height - height) / 2,
+            width: width, height: height, scale: scale};
+  }
+
+  function canvasToPage(x, y) {
+    const f = frameBox();
+    return {x: f.left + x * f.scale, y: f.top + (canvasPoints.height - y) * f.scale};
   }
 
   function showMessage(text) {
@@ -99,13 +105,14 @@
   }
 
   // The share sheet where the browser has one, else the address copied with a short message.
-  function share(text) {
+  function share(best) {
+    const text = language === 'zh' ? `我在 Tilvane 的最高分：${best}` : `My best score in Tilvane: ${best}`;
     const url = location.origin + location.pathname;
     if (navigator.share) {
       navigator.share({title: 'Tilvane', text: text, url: url}).catch(() => {});
       return;
     }
-    const copied = () => showMessage('Link copied: ' + url);
+    const copied = () => showMessage((language === 'zh' ? '链接已复制：' : 'Link copied: ') + url);
     if (navigator.clipboard && navigator.clipboard.writeText) {
       navigator.clipboard.writeText(text + ' ' + url).then(copied, () => showMessage(text + ' ' + url));
     } else {
@@ -178,14 +185,20 @@
     // The game's state, the JSON of the dump command.
     // A point of the game's canvas (points, y up) in page (CSS) pixels, through the letterbox.
     toPage: (x, y) => canvasToPage(x, y),
+    // The game's frame in the page (CSS pixels): the canvas less the letterbox.
+    frame: () => frameBox(),
     state: () => (session ? JSON.parse(Module.UTF8ToString(Module._tilvane_state(session))) : null),
     storageKept: () => storage,
-    // Where a widget of the game is, in page (CSS) pixels; null when there is none.
+    // Where a widget of the game is, in page (CSS) pixels, and whether it shows (visible and
+    // inside the frame); null when there is none.
     widget: (name) => {
       if (!session) return null;
       const M = window.Module;
       const w = JSON.parse(M.UTF8ToString(M.ccall('tilvane_widget', 'number', ['number', 'string'], [session, name])));
-      return w && Object.assign(canvasToPage(w.x, w.y), {shown: w.shown});
+      if (!w) return null;
+      const p = canvasToPage(w.x, w.y), f = frameBox();
+      const inFrame = p.x >= f.left && p.x < f.left + f.width && p.y >= f.top && p.y < f.top + f.height;
+      return {x: p.x, y: p.y, shown: w.shown && inFrame};
     },
   };
 

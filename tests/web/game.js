@@ -72,9 +72,7 @@ class Game {
   // Where a widget is once it shows (screens come in with animations).
   async whereIs(name) {
     let w = null;
-    const view = this.page.viewport();
-    await this.waitFor(`the widget ${name} on the screen`, async () => (w = await this.widget(name)) !== null && w.shown &&
-      w.x >= 0 && w.y >= 0 && w.x < view.width && w.y < view.height);
+    await this.waitFor(`the widget ${name} on the screen`, async () => (w = await this.widget(name)) !== null && w.shown);
     return w;
   }
 
@@ -114,10 +112,9 @@ class Game {
   // Swipes the help pages right to left until the page with the close button has come in and
   // stopped (each swipe waits for the pages to settle where they went).
   async swipeHelpToTheEnd(pointer = 'touch') {
-    const view = this.page.viewport();
     for (let i = 0; i < 4; ++i) {
       const w = await this.widget('helpClose');
-      if (w.x >= 0 && w.x < view.width) return;
+      if (w.shown) return;
       await this.swipeCanvas({x: 500, y: 568}, {x: 120, y: 568}, 5, pointer);
       let last = null;
       await this.waitFor('the help pages to settle', async () => {
@@ -140,7 +137,7 @@ class Game {
 
   // Repeats a gesture until the state shows its effect: the game ignores touches while a new
   // block comes in (a short spawn animation the state does not show), so the first may be lost.
-  async until(what, gesture, effect, attempts = 4, eachMs = 1500) {
+  async until(what, gesture, effect, attempts = 10, eachMs = 400) {
     for (let i = 1; ; ++i) {
       const s = await this.state();
       await gesture(s);
@@ -153,8 +150,8 @@ class Game {
   }
 
   // A vertical swipe on the falling block: it lands long before its own speed would take it
-  // there (2 rows a second: seconds for the drop below), so the landing is awaited for 1.5 s
-  // at most. Returns once it landed, or the game ended.
+  // there (2 rows a second: seconds for the drop below), so the landing is awaited for 4 s at
+  // most. Returns once it landed, or the game ended.
   async fastDrop() {
     const s = await this.waitForBlockInTheAir();
     if (s.screen !== 'gameLayer') return;

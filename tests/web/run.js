@@ -8,10 +8,12 @@
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
+const {spawn} = require('child_process');
 const puppeteer = require('puppeteer-core');
 const {Game, inTheAir, stackHeights} = require('./game');
 
-const BUILD = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build-web'));
+const ROOT = path.resolve(__dirname, '..', '..');
+const BUILD = path.resolve(process.argv[2] || path.join(ROOT, 'build-web'));
 const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png'};
 
@@ -37,7 +39,7 @@ const DESKTOP = {width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false
 async function phoneFirstLaunch(game) {
   await game.waitFor('the main menu', (s) => s.screen === 'mainLayer');
   await game.tapWidget('Icon_Start01');
-  await game.waitFor('the help pages on the first start', async (s) => s.screen === 'mainLayer' && await game.widgetShown('helpClose'));
+  await game.waitFor('the help pages on the first start', async (s) => s.screen === 'mainLayer' && await game.widgetShown('help'));
   // Swipes right to left page through the help; its close button starts the game.
   await game.swipeHelpToTheEnd();
   await game.tapWidget('helpClose');
@@ -73,9 +75,10 @@ async function playToTheEnd(game) {
   for (;;) {
     const s = await game.waitForBlockInTheAir();
     if (s.screen !== 'gameLayer') break;
-    const heights = stackHeights(s.board);
+    // The tallest stack the block can still slide onto from the top (else it drops in place).
+    const heights = stackHeights(s.board).map((h) => (h <= s.board.maxRow - 4 ? h : -1));
     const target = heights.indexOf(Math.max(...heights)) + 1;
-    if (s.board.falling.col !== target) {
+    if (heights[target - 1] >= 0 && s.board.falling.col !== target) {
       await game.until(`the block steered to column ${target}`, () => game.tapCanvas(game.columnX(target), 700),
         (st) => st.screen !== 'gameLayer' || !st.board.falling || st.board.falling.col === target || !inTheAir(st.board));
     }
@@ -95,6 +98,9 @@ async function phoneGame(browser, url, language) {
   // moving, so a tap may miss while they do.
   const op = language === 'zh' ? 'sendImageContent' : 'shareAction';
   await game.until(`the share of ${language}`, () => game.tapWidget('Button_12'), (s) => s.host.some((c) => c.op === op));
+  // Headless Chromium has no share sheet: the page copies the address and says so.
+  await game.waitFor('the share message', async () => game.page.evaluate((b) =>
+    Boolean(navigator.share) || window.tilvane.messages.some((m) => m.includes('127.0.0.1')), best));
   await game.shot(`phone-result-${language}.png`);
   await game.reload();
   await game.waitFor('the best score and the help flag kept after a reload',
@@ -110,21 +116,59 @@ async function desktopGame(browser, url) {
   game.expectConsole(/URL parameters ignored: colour=blue/);
   await game.waitFor('the main menu', (s) => s.screen === 'mainLayer');
   await game.clickWidget('Button_8');  // the help, with the mouse
-  await game.waitFor('the help pages', async () => game.widgetShown('helpClose'));
+  await game.waitFor('the help pages', async () => game.widgetShown('help'));
   await game.swipeHelpToTheEnd('mouse');
   await game.press('Enter');  // closes the last help page; the first close starts a game
   await game.waitFor('a falling block', (s) => s.screen === 'gameLayer' && s.board && s.board.falling);
+  // Keys, like touches, wait for the new block to have come in: pressed again until they act.
   const col = (await game.state()).board.falling.col;
-  const key = col > 1 ? 'ArrowLeft' : 'ArrowRight';
-  await game.press(key);
-  await game.waitFor(`${key} moving the block`, (s) => s.board.falling && s.board.falling.col === col + (col > 1 ? -1 : 1));
+  const left = col > 1;
+  const key = left ? 'ArrowLeft' : 'ArrowRight';
+  await game.until(`${key} moving the block`, () => game.press(key),
+    (s) => s.board.falling && (left ? s.board.falling.col < col : s.board.falling.col > col));
   await game.press('p');
   await game.waitFor('paused by P', (s) => s.paused === true);
   await game.press('p');
   await game.waitFor('play on after P', (s) => s.paused === false);
+  const before = JSON.stringify((await game.state()).board.cells);
+  await game.until('the block dropped fast by the down key', () => game.press('ArrowDown'),
+    (s) => JSON.stringify(s.board.cells) !== before);
   await game.shot('desktop-game.png');
   game.expectNoPageErrors();
   await game.close();
+}
+
+// The promotion overlay in the page against tools/promo-server on another origin (so through
+// its CORS headers), configured by a settings.json served beside the page. The first launch
+// asks for nothing; the second shows the overlay.
+async function promotion(browser, root) {
+  const binary = path.join(root, 'build', 'tools', 'promo-server', 'promo-server');
+  if (!fs.existsSync(binary)) throw new Error(`no ${binary}: build the desktop tree first (scripts/test)`);
+  const promo = spawn(binary, ['--secret', 'page-secret', '--port', '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+  try {
+    const port = await new Promise((resolve, reject) => {
+      promo.stdout.on('data', (d) => { const m = /listening on 127\.0\.0\.1:(\d+)/.exec(String(d)); if (m) resolve(m[1]); });
+      promo.on('exit', () => reject(new Error('promo-server ended')));
+    });
+    const settings = JSON.stringify({promoPrimary: `http://127.0.0.1:${port}/morvessa/Network.php`, promoSecret: 'page-secret'});
+    const server = await serve(BUILD, {'/settings.json': (req, res) => {
+      res.writeHead(200, {'Content-Type': 'application/json'});
+      res.end(settings);
+    }});
+    try {
+      const game = await Game.open(browser, `http://127.0.0.1:${server.address().port}/`, PHONE, 'en');
+      await game.waitFor('the main menu', (s) => s.screen === 'mainLayer');
+      await game.reload();
+      await game.waitFor('the promotion overlay', (s) => s.overlay !== false);
+      await game.shot('phone-promotion.png');
+      game.expectNoPageErrors();
+      await game.close();
+    } finally {
+      server.close();
+    }
+  } finally {
+    promo.kill();
+  }
 }
 
 async function main() {
@@ -138,7 +182,8 @@ async function main() {
   let failed = 0;
   const cases = [['phone, English', () => phoneGame(browser, url, 'en')],
                  ['phone, Chinese from the browser', () => phoneGame(browser, url, 'zh')],
-                 ['desktop, mouse and keys', () => desktopGame(browser, url)]];
+                 ['desktop, mouse and keys', () => desktopGame(browser, url)],
+                 ['promotion from settings.json, across origins', () => promotion(browser, ROOT)]];
   for (const [name, run] of cases) {
     const t = Date.now();
     try {
