@@ -169,6 +169,8 @@
         canvasPoints = {width: width, height: height};
         document.getElementById('loading').style.display = 'none';
         window.tilvane.ready = true;
+        // The game draws on the next animation frame: the time from navigation to it.
+        requestAnimationFrame(() => { window.tilvane.firstFrameMs = performance.now(); });
         if (document.hidden) setHidden(true);
       },
       failed: () => { document.getElementById('failed').style.display = 'block'; },

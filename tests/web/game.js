@@ -8,7 +8,8 @@ const STATE_TIMEOUT_MS = 20000;  // only reached when something is wrong
 const OUT = process.env.WEB_TEST_OUT || path.join(__dirname, 'out');
 
 class Game {
-  static async open(browser, url, viewport, language) {
+  // `prepare`, when given, runs in the page before its own script (to take a feature away).
+  static async open(browser, url, viewport, language, prepare) {
     const context = await browser.createBrowserContext();  // its own IndexedDB, kept over reloads
     const page = await context.newPage();
     const game = new Game(context, page);
@@ -19,6 +20,7 @@ class Game {
       Object.defineProperty(navigator, 'language', {get: () => t});
       Object.defineProperty(navigator, 'languages', {get: () => [t]});
     }, tag);
+    if (prepare) await page.evaluateOnNewDocument(prepare);
     await page.goto(url);
     await game.waitReady();
     return game;
@@ -181,6 +183,7 @@ class Game {
   }
 
   async shot(name) {
+    await this.frames(2);  // the frame the state shows is on the screen
     require('fs').mkdirSync(OUT, {recursive: true});
     await this.page.screenshot({path: path.join(OUT, name)});
   }

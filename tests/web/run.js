@@ -87,6 +87,29 @@ async function playToTheEnd(game) {
   await game.waitFor('the result screen', (s) => s.screen === 'resultLayer');
 }
 
+// A hidden tab is the background: the sound flag is stored, as a phone's background does.
+async function hideAndShow(game) {
+  const visibility = (hidden) => game.page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await visibility(true);
+  await game.waitFor('the background storing the sound flag', (s) => s.store.ISPLAYINGMUSIC === true);
+  await visibility(false);
+}
+
+// Turned sideways, the canvas follows the page and the game is letterboxed; touches still
+// land where they should (the pause button pauses).
+async function landscape(game) {
+  await game.page.setViewport({...PHONE, width: 640, height: 360});
+  await game.waitFor('the canvas following the page', async () => game.page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return c.width === 1280 && c.height === 720 && window.tilvane.frame().width < 640;
+  }));
+  await game.until('the pause button pausing, sideways', () => game.tapWidget('Icon_Pause01'), (s) => s.paused === true);
+}
+
 async function phoneGame(browser, url, language) {
   const game = await Game.open(browser, url, PHONE, language);
   await phoneFirstLaunch(game);
@@ -102,18 +125,20 @@ async function phoneGame(browser, url, language) {
   await game.waitFor('the share message', async () => game.page.evaluate((b) =>
     Boolean(navigator.share) || window.tilvane.messages.some((m) => m.includes('127.0.0.1')), best));
   await game.shot(`phone-result-${language}.png`);
+  await hideAndShow(game);
   await game.reload();
   await game.waitFor('the best score and the help flag kept after a reload',
     (s) => s.screen === 'mainLayer' && s.store.score === best && s.store.firstHelp === false);
   await game.tapWidget('Icon_Start01');
   await game.waitFor('a game at once, without the help', (s) => s.screen === 'gameLayer');
+  await landscape(game);
   game.expectNoPageErrors();
   await game.close();
 }
 
 async function desktopGame(browser, url) {
-  const game = await Game.open(browser, url + '?lang=en&seed=7&colour=blue', DESKTOP, 'en');
-  game.expectConsole(/URL parameters ignored: colour=blue/);
+  const game = await Game.open(browser, url + '?lang=en&seed=7&colour=blue&device=big', DESKTOP, 'en');
+  game.expectConsole(/URL parameters ignored: colour=blue, device=big$/);
   await game.waitFor('the main menu', (s) => s.screen === 'mainLayer');
   await game.clickWidget('Button_8');  // the help, with the mouse
   await game.waitFor('the help pages', async () => game.widgetShown('help'));
@@ -134,6 +159,31 @@ async function desktopGame(browser, url) {
   await game.until('the block dropped fast by the down key', () => game.press('ArrowDown'),
     (s) => JSON.stringify(s.board.cells) !== before);
   await game.shot('desktop-game.png');
+  game.expectNoPageErrors();
+  await game.close();
+}
+
+// Bad input: a browser without IndexedDB still plays (one console line); a corrupt stored
+// store loads as defaults, as on the desktop (the store's own log line).
+async function badStorage(browser, url) {
+  const bare = await Game.open(browser, url, PHONE, 'en', () => { delete window.indexedDB; });
+  await bare.tapWidget('Icon_Start01');
+  await bare.waitFor('the help, without IndexedDB', async () => bare.widgetShown('help'));
+  bare.expectConsole(/the game is not saved in this browser/);
+  bare.expectNoPageErrors();
+  await bare.close();
+
+  const game = await Game.open(browser, url, PHONE, 'en');
+  // The store as a crash in the middle of a write might leave it; the page's own save on
+  // leaving (the background writes the store) is turned off so that this file is what stays.
+  await game.page.evaluate(() => new Promise((resolve) => {
+    window.Module._tilvane_set_hidden = () => {};
+    window.Module.FS.writeFile('/data/store.json', '{"score": 12, "firstHelp": fals');
+    window.Module.FS.syncfs(false, resolve);
+  }));
+  await game.reload();
+  game.expectConsole(/is not a valid store file/);
+  await game.waitFor('the defaults of a corrupt store', (s) => s.screen === 'mainLayer' && s.store.score === undefined);
   game.expectNoPageErrors();
   await game.close();
 }
@@ -159,7 +209,7 @@ async function promotion(browser, root) {
       const game = await Game.open(browser, `http://127.0.0.1:${server.address().port}/`, PHONE, 'en');
       await game.waitFor('the main menu', (s) => s.screen === 'mainLayer');
       await game.reload();
-      await game.waitFor('the promotion overlay', (s) => s.overlay !== false);
+      await game.waitFor('the promotion overlay', (s) => s.overlay === true);
       await game.shot('phone-promotion.png');
       game.expectNoPageErrors();
       await game.close();
@@ -183,6 +233,7 @@ async function main() {
   const cases = [['phone, English', () => phoneGame(browser, url, 'en')],
                  ['phone, Chinese from the browser', () => phoneGame(browser, url, 'zh')],
                  ['desktop, mouse and keys', () => desktopGame(browser, url)],
+                 ['no IndexedDB, a corrupt store', () => badStorage(browser, url)],
                  ['promotion from settings.json, across origins', () => promotion(browser, ROOT)]];
   for (const [name, run] of cases) {
     const t = Date.now();
