@@ -55,7 +55,8 @@ class Game {
       if (last && last.board) this.board = last.board;
       if (last && await predicate(last)) return last;
       if (Date.now() > end) {
-        throw new Error(`waiting for ${what}: not reached in ${timeoutMs / 1000} s; state ${JSON.stringify(last).slice(0, 400)}`);
+        const brief = last && {...last, store: undefined, board: last.board && {...last.board, cells: undefined}};
+        throw new Error(`waiting for ${what}: not reached in ${timeoutMs / 1000} s; state ${JSON.stringify(brief)}`);
       }
       await this.frames(1);
     }
@@ -71,10 +72,14 @@ class Game {
 
   toPage(point) { return this.page.evaluate((p) => window.tilvane.toPage(p.x, p.y), point); }
 
-  // Where a widget is once it shows (screens come in with animations).
+  // Where a widget is once it shows and stands still (screens come in with animations).
   async whereIs(name) {
-    let w = null;
-    await this.waitFor(`the widget ${name} on the screen`, async () => (w = await this.widget(name)) !== null && w.shown);
+    let w = null, last = null;
+    await this.waitFor(`the widget ${name} on the screen, still`, async () => {
+      last = w;
+      w = await this.widget(name);
+      return w !== null && w.shown && last !== null && last.x === w.x && last.y === w.y;
+    });
     return w;
   }
 
@@ -134,7 +139,7 @@ class Game {
   // The falling block while it is still in the air (the model keeps it at the spawn row until
   // it lands), or the end of the game.
   waitForBlockInTheAir(what = 'a block in the air') {
-    return this.waitFor(what, (st) => st.screen !== 'gameLayer' || inTheAir(st.board));
+    return this.waitFor(what, (st) => gameOver(st) || inTheAir(st.board));
   }
 
   // Repeats a gesture until the state shows its effect: the game ignores touches while a new
@@ -156,11 +161,11 @@ class Game {
   // most. Returns once it landed, or the game ended.
   async fastDrop() {
     const s = await this.waitForBlockInTheAir();
-    if (s.screen !== 'gameLayer') return;
+    if (gameOver(s)) return;
     const before = JSON.stringify(s.board.cells);
     const x = this.columnX(s.board.falling.col);
     await this.until('the swiped block landing fast', () => this.swipeCanvas({x, y: 900}, {x, y: 500}, 6),
-      (st) => st.screen !== 'gameLayer' || !inTheAir(st.board) || JSON.stringify(st.board.cells) !== before);
+      (st) => gameOver(st) || !inTheAir(st.board) || JSON.stringify(st.board.cells) !== before);
   }
 
   async clickWidget(name) {
@@ -199,6 +204,12 @@ class Game {
   async close() { await this.context.close(); }
 }
 
+// The game is over, or ending: after its last block the game screen stays a moment with the
+// sound of the end played (the tests play one game per page load) before the result comes.
+function gameOver(st) {
+  return st.screen !== 'gameLayer' || st.sounds.includes('gameover.mp3');
+}
+
 function inTheAir(board) {
   return Boolean(board && board.falling && board.falling.row === board.maxRow);
 }
@@ -214,4 +225,4 @@ function stackHeights(board) {
   return heights;
 }
 
-module.exports = {Game, inTheAir, stackHeights};
+module.exports = {Game, gameOver, inTheAir, stackHeights};

@@ -10,7 +10,7 @@ const fs = require('fs');
 const path = require('path');
 const {spawn} = require('child_process');
 const puppeteer = require('puppeteer-core');
-const {Game, inTheAir, stackHeights} = require('./game');
+const {Game, gameOver, inTheAir, stackHeights} = require('./game');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const BUILD = path.resolve(process.argv[2] || path.join(ROOT, 'build-web'));
@@ -74,13 +74,13 @@ async function phonePause(game) {
 async function playToTheEnd(game) {
   for (;;) {
     const s = await game.waitForBlockInTheAir();
-    if (s.screen !== 'gameLayer') break;
+    if (gameOver(s)) break;
     // The tallest stack the block can still slide onto from the top (else it drops in place).
     const heights = stackHeights(s.board).map((h) => (h <= s.board.maxRow - 4 ? h : -1));
     const target = heights.indexOf(Math.max(...heights)) + 1;
     if (heights[target - 1] >= 0 && s.board.falling.col !== target) {
       await game.until(`the block steered to column ${target}`, () => game.tapCanvas(game.columnX(target), 700),
-        (st) => st.screen !== 'gameLayer' || !st.board.falling || st.board.falling.col === target || !inTheAir(st.board));
+        (st) => gameOver(st) || st.board.falling.col === target || !inTheAir(st.board));
     }
     await game.fastDrop();
   }
