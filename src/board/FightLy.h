@@ -82,7 +82,7 @@ public:
     FightLy(MyApp& app, std::unique_ptr<engine::Widget> root);
     ~FightLy() override;
 
-    // ----- board model and geometry -----
+    // ----- the model's cells on the screen: geometry, block nodes, sizing -----
     float getX(int col) const;
     float getY(int row) const;
     int getTag(int row, int col) const;
@@ -93,6 +93,7 @@ public:
     engine::Node* createNode(int colorId, int row, int col);
     int getRandColorId();
     void runColorAct(engine::Node* node, int colorId);
+    // The model's answers, asked by the screen's own steps.
     int getMaxPosYAtCol(int col) const { return _tbNode.getMaxPosYAtCol(col); }
     bool IsInvalid(int row, int col) const { return _tbNode.IsInvalid(row, col); }
     void checkNodeTable();
@@ -158,7 +159,7 @@ public:
     nlohmann::json dumpBoard() const;
 
     // ----- per-game state -----
-    board::Board _tbNode;
+    board::Board _tbNode;  // the board model, the one truth the block nodes follow
     std::vector<engine::Color4> _tbColor;
     engine::Node* _curNode = nullptr;
     int _nextNodeId = 0;
