@@ -72,18 +72,11 @@ TEST(BoardSizing, RowsAndCellsFollowTheDevicePixelHeight) {
     }
 }
 
-TEST(BoardGeometry, CellNumbersAndEdges) {
+// Cell numbers are the model's (tests/board); here the edges of the cells on the canvas.
+TEST(BoardGeometry, CellEdges) {
     EmptyBoard f;
     FightLy& g = *f.game;
-    const std::pair<std::pair<int, int>, int> tags[] = {{{1, 1}, 1}, {{1, 6}, 6}, {{2, 1}, 7}, {{16, 6}, 96}};
-    for (const auto& [cell, tag] : tags) EXPECT_EQ(g.getTag(cell.first, cell.second), tag);
-    for (int tag = 1; tag <= g.MAX_ROW * FightLy::MAX_COL; ++tag) {
-        const auto [row, col] = g.getPosByTag(tag);
-        EXPECT_EQ(g.getTag(row, col), tag);
-        EXPECT_TRUE(row >= 1 && row <= g.MAX_ROW && col >= 1 && col <= FightLy::MAX_COL);
-        // The model is in row-major order from the bottom: its tag-th record is that cell.
-        EXPECT_EQ(g._tbNode.cells()[static_cast<std::size_t>(tag - 1)], (FightLy::Cell{row, col, 0}));
-    }
+    EXPECT_EQ(g._tbNode, board::Board(16, 4)) << "an empty model of the device's rows";
     const float lefts[] = {-1, 105, 211, 317, 423, 529};
     for (int col = 1; col <= 6; ++col) EXPECT_FLOAT_EQ(g.getX(col), lefts[col - 1]);
     for (int row = 1; row <= 16; ++row) EXPECT_FLOAT_EQ(g.getY(row), 100 + 69.0f * (row - 1));
