@@ -5,7 +5,7 @@ include(GNUInstallDirs)
 
 # The component ID of AppStream, also the name of the desktop entry and of the icons; and
 # the home page whose screenshots/ folder holds the pictures the metainfo shows.
-set(TILVANE_APP_ID com.example.Tilvane CACHE STRING "Reverse-DNS ID of the desktop entry, metainfo and icons")
+set(TILVANE_APP_ID com.example.tilvane CACHE STRING "Reverse-DNS ID of the desktop entry, metainfo and icons")
 set(TILVANE_HOMEPAGE https://example.com/tilvane CACHE STRING "Home page; its screenshots/ folder holds the metainfo's pictures")
 
 set(TILVANE_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/tilvane)
