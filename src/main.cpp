@@ -87,6 +87,7 @@ int runWindow(MyApp& app, bool zoomGiven, Recorder* recorder) {
     loop.setGuard([&app](const std::function<void()>& fn) { guarded(app.log(), fn); });
     loop.setFrameHook([&app] { guarded(app.log(), [&] { app.http().poll(); }); });
     loop.setKeySink([&app](const engine::KeyEvent& e) { app.key(e); });
+    loop.setBusyWhile([&app] { return app.http().outstanding() > 0; });
     // A recorded session steps in exact frames, so that its replay steps the same ones.
     if (recorder) {
         loop.setFixedStep(1.0 / 60);
