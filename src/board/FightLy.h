@@ -22,6 +22,7 @@
 // Block nodes are children of the root widget (uiNode) at z-order 100 whose tag is their
 // cell number; the model _tbNode and the nodes agree except while the sweep repairs them.
 #include "board/model/Board.h"
+#include "board/model/Pace.h"
 #include "screens/BaseLayer.h"
 
 #include "engine/core/Actions.h"
@@ -52,9 +53,9 @@ public:
     static constexpr int TOUDH_ORIGIN = 0;
     static constexpr int TOUCH_OFFSET = 1;
     static constexpr int TOUCH_MOVEDOWN = 2;
-    static constexpr int DEFAULT_GROWUP = 10;
-    static constexpr int TOP_GROWUP = 4;
-    static constexpr int SCORE_GROWUP = 500;
+    static constexpr int DEFAULT_GROWUP = board::DEFAULT_GROWUP;
+    static constexpr int TOP_GROWUP = board::TOP_GROWUP;
+    static constexpr int SCORE_GROWUP = board::SCORE_GROWUP;
     static constexpr int ADVERT_HEIGHT = 100;
     static constexpr float UPTIP_HIGHT_PER = 2.5f;
     static constexpr int SCORE_LABEL_TAG = 10;

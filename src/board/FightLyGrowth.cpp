@@ -1,7 +1,7 @@
 // FightLy, the rising rows: the growth timer, and each tick's new bottom row with the shift of
 // every block but the falling one, the game-over test and the falling block's new cell. The
-// shift and the tests are the model's (model/RisingRow.h, GameOver.h); this file moves the
-// nodes along and re-aims the falling block.
+// shift, the tests and the pace are the model's (model/RisingRow.h, GameOver.h, Pace.h);
+// this file moves the nodes along and re-aims the falling block.
 #include "board/FightLy.h"
 
 #include "app/MyApp.h"
@@ -37,9 +37,9 @@ void FightLy::onGrowUp() {
     }
     checkNodeTable();
 
+    // From the first level up, each rising row starts the timer anew at the score's pace.
     if (_score >= SCORE_GROWUP) {
-        _growUp = static_cast<float>(
-            std::max<long long>(TOP_GROWUP, DEFAULT_GROWUP - _score / SCORE_GROWUP));
+        _growUp = board::risingInterval(_score);
         startGrowTimer(_growUp);
     }
 

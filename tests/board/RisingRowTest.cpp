@@ -1,7 +1,9 @@
-// The rising row's shift, the falling block's cell after it, and the two ends of a game.
+// The rising row's shift, the falling block's cell after it, the two ends of a game, and the
+// pace of levels and rising rows by the score.
 #include "BoardText.h"
 
 #include "board/model/GameOver.h"
+#include "board/model/Pace.h"
 #include "board/model/RisingRow.h"
 
 #include <gtest/gtest.h>
@@ -58,4 +60,20 @@ TEST(GameOver, ASpawnEndsItOnTheTopVisibleRowARiseOnAFullColumn) {
     lone.at(ROWS - 1, 3).val = 1;
     EXPECT_TRUE(board::topRowTaken(lone)) << "a block in the top visible row over a gap";
     EXPECT_FALSE(board::risenToTheTop(lone));
+}
+
+TEST(Pace, LevelsAndTheRisingIntervalFollowTheScore) {
+    struct Case {
+        long long score;
+        int level;
+        float interval;
+    };
+    const Case cases[] = {
+        {0, 1, 10}, {499, 1, 10}, {500, 2, 9}, {999, 2, 9}, {1000, 3, 8}, {3000, 7, 4}, {3499, 7, 4}, {9000, 19, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.score << " points");
+        EXPECT_EQ(board::levelOf(c.score), c.level);
+        EXPECT_FLOAT_EQ(board::risingInterval(c.score), c.interval);
+    }
 }
