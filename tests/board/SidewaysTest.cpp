@@ -56,6 +56,7 @@ TEST(SidewaysMove, AllOrNothingFromTheBlocksRow) {
         {"a tall column on the way, leftward", {0, 0, 0, 10, 0, 0}, 8, 6, 2, false},
         {"a lower column first: later ones not looked at", {4, 3, 12, 0, 0, 0}, 8, 1, 4, true},
         {"onto a stack level with the block", {0, 7, 0, 0, 0, 0}, 8, 1, 2, true},
+        {"past a stack level with the block", {0, 7, 0, 0, 0, 0}, 8, 1, 3, false},
         {"off the board", {0, 0, 0, 0, 0, 0}, 8, 6, 7, false},
     };
     for (const Case& c : cases) {
