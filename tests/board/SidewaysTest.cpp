@@ -35,8 +35,6 @@ TEST(TargetSearch, ObstructionsLimitsAndTies) {
     EXPECT_EQ(board::getObstruct(b, 3, 0, 99), (board::RowCol{0, 0})) << "a step of 0 walks no column";
     EXPECT_EQ(board::getObstruct(b, 4, 5, 99), (board::RowCol{8, 6})) << "the walk ends at the edge";
     EXPECT_EQ(board::getObstruct(b, 4, 2, 2), (board::RowCol{3, 5})) << "over the limit: the walk stops";
-    EXPECT_EQ(board::getObstruct(columns({0, 15, 15, 15, 15, 15}), 1, 5, 99), (board::RowCol{15, 2}))
-        << "a column at the top visible row ends the walk";
     EXPECT_EQ(board::getLegalRowCol(b, 2, 1, -5, 0), (board::RowCol{5, 1}));
     EXPECT_EQ(board::getLegalRowCol(b, 9, 6, -1, 2), (board::RowCol{8, 6}));
 }

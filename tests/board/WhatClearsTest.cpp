@@ -48,6 +48,8 @@ TEST(Landing, WhatClearsWhereTheBlockComesToRest) {
         {"lone wild on a pair; the pair below wins over the pair to the right",
          "2,4,0,0,0,0/2,3,0,0,0,0/5,3,0,0,0,0", 3, 1, "3,1 2,1 1,1", false},
         {"lone wild whose neighbours stay below three", "1,4,0,0,0,0/5,3,0,0,0,0", 2, 1, "", false},
+        {"lone wild passes over a neighbour that stays below three to the next that reaches it",
+         "3,4,0,0,0,0/3,5,0,0,0,0/0,1,0,0,0,0", 2, 2, "2,1 1,1 2,2", false},
         {"a bomb with one neighbour", "1,0,2,0,0,0/6,0,0,0,0,0", 2, 1, "2,1 1,1", true},
         {"a lone bomb clears itself", "6,0,0,2,0,0", 1, 1, "1,1", true},
         {"a bomb amid blocks clears its 3 x 3 neighbourhood and no more",
