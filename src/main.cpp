@@ -8,6 +8,7 @@
 #include "automation/Script.h"
 #include "automation/ScriptRunner.h"
 
+#include "engine/platform/Files.h"
 #include "engine/platform/desktop/DesktopLoop.h"
 #include "engine/render/Assets.h"
 #include "engine/render/Image.h"
@@ -16,10 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
 
 namespace {
 
@@ -88,6 +87,7 @@ int runWindow(MyApp& app, bool zoomGiven, Recorder* recorder) {
     loop.setGuard([&app](const std::function<void()>& fn) { guarded(app.log(), fn); });
     loop.setFrameHook([&app] { guarded(app.log(), [&] { app.http().poll(); }); });
     loop.setKeySink([&app](const engine::KeyEvent& e) { app.key(e); });
+    loop.setBusyWhile([&app] { return app.http().outstanding() > 0; });
     // A recorded session steps in exact frames, so that its replay steps the same ones.
     if (recorder) {
         loop.setFixedStep(1.0 / 60);
@@ -98,15 +98,17 @@ int runWindow(MyApp& app, bool zoomGiven, Recorder* recorder) {
     return 0;
 }
 
+// A script is a small text: anything larger is refused before it fills the memory.
+constexpr std::size_t kMaxScriptBytes = 4u << 20;
+
 bool readScript(const std::string& file, std::vector<ScriptCommand>& out) {
-    std::ifstream in(file);
-    if (!in) {
-        std::fprintf(stderr, "tilvane: cannot read script %s\n", file.c_str());
+    const engine::FileRead read = engine::readRegularFile(file, kMaxScriptBytes);
+    if (!read.ok()) {
+        std::fprintf(stderr, "tilvane: cannot read script %s: %s%s\n", file.c_str(), read.why().c_str(),
+                     read.fault == engine::FileRead::Fault::TooLarge ? " (a script has at most 4 MiB)" : "");
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    ScriptParse parse = parseScript(ss.str(), file);
+    ScriptParse parse = parseScript(read.bytes, file);
     if (!parse.error.empty()) {
         std::fprintf(stderr, "tilvane: %s\n", parse.error.c_str());
         return false;
@@ -180,6 +182,12 @@ int main(int argc, char** argv) {
     if (!options.recordFile.empty() && !options.seed) options.seed = std::random_device{}();
     if (!options.recordFile.empty() && !options.date) options.date = engine::DesktopAppServices({}).now();
     MyApp app(options, log);
+    // One game per data folder: a second would play on a store it cannot save.
+    if (app.store().heldElsewhere()) {
+        std::fprintf(stderr, "tilvane: another Tilvane is running on the data folder %s; close it or give another --data-dir\n",
+                     app.files().writableDir().c_str());
+        return 2;
+    }
     applyStorePreamble(app, script);
     std::unique_ptr<Recorder> recorder;
     if (!options.recordFile.empty()) {
@@ -199,5 +207,9 @@ int main(int argc, char** argv) {
     }
     if (recorder) recorder->finish();
     app.setInputRecorder(nullptr);
+    if (log.fileFailed()) {
+        std::fprintf(stderr, "tilvane: writing the log file %s failed\n", parsed.options.logFile.c_str());
+        return code == 0 ? 1 : code;
+    }
     return code;
 }
