@@ -74,15 +74,19 @@ def section_rule(cv, y):
 
 
 def swipe_cue(cv, lang):
-    """A finger dragging to the left with "more" beside it, at the card's foot."""
+    """Chevrons and a finger dragging to the left, with "more" beside them, at the card's foot."""
     y = 846
-    cv.rrect(170, y - 24, 470, y + 24, 24, rgba(shade(CARD_EDGE, 1.25)))
-    for i in range(3):  # chevrons pointing the way the page moves
-        x = 214 + i * 18
+    en, zh = "Swipe for more", "滑动看下一页"
+    tw = cv.text_width(en, 24) if lang == "en" else cv.text_width(zh, 24 * 0.92, "cjk")
+    width = 130 + tw
+    x0 = 320 - width / 2
+    cv.rrect(x0, y - 24, x0 + width, y + 24, 24, rgba(shade(CARD_EDGE, 1.25)))
+    for i in range(3):  # the way the page moves
+        x = x0 + 26 + i * 18
         cv.line([(x + 8, y - 10), (x, y), (x + 8, y + 10)], 4, rgba(BLUE, 120 + 60 * i))
-    cv.circle(286, y, 11, rgba(GOLD))
-    cv.ring(286, y, 15, rgba(GOLD, 140), 2.5)
-    say(cv, lang, 312, y, "Swipe for more", "滑动看下一页", 24, rgba(BLUE), align="left")
+    cv.circle(x0 + 96, y, 11, rgba(GOLD))
+    cv.ring(x0 + 96, y, 15, rgba(GOLD, 140), 2.5)
+    say(cv, lang, x0 + 120, y, en, zh, 24, rgba(BLUE), align="left")
 
 
 def help01(lang):
