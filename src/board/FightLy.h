@@ -221,6 +221,7 @@ private:
     // Symbols are looks only: no model, tag, position or score depends on them.
     bool symbolsOn() const;
     void addSymbol(engine::Node& rect, int kind);
+    void fitTipSymbol(engine::Node& tip);  // into the part of the preview on the screen
     void refreshSymbols();
     // Answered for an off-board cell access, so a bad index never touches memory it must not.
     Cell offBoard_;

@@ -162,10 +162,22 @@ def close_button():
     return round_button(90, CORAL, lambda c, x, y, s, f, b: icons.cross(c, x, y, s, f, b), ring=4)
 
 
+# The score pill and the pause button stand over the top row of the board: both are see-
+# through enough that a block there, or its game-over blink, shows through them.
 def score_plate():
     cv = Canvas(260, 90)
-    cv.rrect(0, 0, 260, 90, 45, rgba((0, 0, 0), 110))
-    cv.rrect_outline(0, 0, 260, 90, 45, rgba(WHITE, 46), 2)
+    cv.rrect(0, 0, 260, 90, 45, rgba((0, 0, 0), 64))
+    cv.rrect_outline(0, 0, 260, 90, 45, rgba(WHITE, 90), 2)
+    return cv
+
+
+def glass_button(size, colour, glyph_fn, pressed=False):
+    """A see-through disc with a white ring and a white pictogram; pressed, it fills in."""
+    cv = Canvas(size, size)
+    c, r = size / 2, size / 2 - 2
+    cv.circle(c, c, r, rgba(colour, 190 if pressed else 96))
+    cv.ring(c, c, r, rgba(WHITE, 230), 3)
+    glyph_fn(cv, c, c, r * 1.05, rgba(WHITE), rgba(colour))
     return cv
 
 
@@ -322,20 +334,26 @@ def promo_poster(cn):
 SYMBOL_SIZE = 40
 
 
-def symbol_shape(cv, shape, cx, cy, r, fill):
+def symbol_shape(cv, shape, cx, cy, r, fill, blur=0.0):
     if shape == "circle":
-        cv.circle(cx, cy, r, fill)
+        cv.circle(cx, cy, r, fill, blur)
     elif shape == "triangle":
-        cv.polygon([(cx, cy - r), (cx + r * 0.95, cy + r * 0.75), (cx - r * 0.95, cy + r * 0.75)], fill)
+        cv.polygon([(cx, cy - r), (cx + r * 0.95, cy + r * 0.75), (cx - r * 0.95, cy + r * 0.75)], fill, blur)
     elif shape == "square":
-        cv.rrect(cx - r * 0.8, cy - r * 0.8, cx + r * 0.8, cy + r * 0.8, r * 0.08, fill)
+        cv.rrect(cx - r * 0.8, cy - r * 0.8, cx + r * 0.8, cy + r * 0.8, r * 0.08, fill, blur)
     else:
-        cv.polygon([(cx, cy - r), (cx + r, cy), (cx, cy + r), (cx - r, cy)], fill)
+        cv.polygon([(cx, cy - r), (cx + r, cy), (cx, cy + r), (cx - r, cy)], fill, blur)
 
 
 def symbol(shape):
+    """White on a dark rim: the white reads on the dark colours, the rim on the palest ones.
+    The diamond covers less of its circle than the others, so it is drawn larger."""
     cv = Canvas(SYMBOL_SIZE, SYMBOL_SIZE)
-    symbol_shape(cv, shape, SYMBOL_SIZE / 2, SYMBOL_SIZE / 2, SYMBOL_SIZE * 0.42, rgba(WHITE))
+    c = SYMBOL_SIZE / 2
+    r = SYMBOL_SIZE * (0.48 if shape == "diamond" else 0.44)
+    rim = SYMBOL_SIZE * 0.09
+    symbol_shape(cv, shape, c, c, r, rgba((0, 0, 0), 150), blur=0.4)
+    symbol_shape(cv, shape, c, c, r - rim * (1.6 if shape == "triangle" else 1.0), rgba(WHITE))
     return cv
 
 
@@ -417,7 +435,7 @@ def build(out, only):
 
     # game screen
     single("Image_9", score_plate)
-    pair("Icon_Pause01", lambda p: round_button(90, BLUE, glyph(icons.pause), p, ring=3))
+    pair("Icon_Pause01", lambda p: glass_button(90, BLUE, glyph(icons.pause), p))
     pair("Icon_PaVoice_ON01", lambda p: round_button(100, SKY, glyph(icons.speaker, on=True), p))
     pair("Icon_PaVoice_Off01", lambda p: round_button(100, SKY, glyph(icons.speaker, on=False), p))
     pair("Button_15", lambda p: round_button(100, MINT, glyph(icons.grid), p))
