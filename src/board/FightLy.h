@@ -17,6 +17,7 @@
 //
 // Block nodes are children of the root widget (uiNode) at z-order 100 whose tag is their
 // cell number; the model _tbNode and the nodes agree except while the sweep repairs them.
+#include "board/ChainMarker.h"
 #include "screens/BaseLayer.h"
 
 #include "engine/core/Actions.h"
@@ -274,6 +275,9 @@ private:
     int shareNumber();
     // --- fixtures ---
     std::optional<std::pair<int, int>> fixtureNext_;
+
+    // --- looks ---
+    ChainMarker _chainMark;
     engine::Label* scoreLabel_ = nullptr;
     engine::Label* levelLabel_ = nullptr;
 };
