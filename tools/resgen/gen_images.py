@@ -28,7 +28,7 @@ from blocks import edge_picture  # noqa: E402
 from help_pages import PAGES  # noqa: E402
 from words import say  # noqa: E402
 from draw import (BLOCKS, BLUE, BOARD, BOMB, CARD_EDGE, CORAL, CREAM, GOLD, INK, MINT,  # noqa: E402
-                  MUTED, SAND_DARK, SKY, SS, WHITE, Canvas, rgba, shade)
+                  MUTED, SAND_DARK, SKY, SS, WHITE, Canvas, font, rgba, shade)
 
 LIP = 6            # height of the darker edge under a raised button
 NEUTRAL = (176, 160, 152)  # the colour of a declining button
@@ -191,11 +191,18 @@ def pause_panel(lang):
     return cv
 
 
-def score_card(pressed):
+def score_card(pressed, lang="en"):
+    """The result card; the game writes SCORE and BEST on it (centred 60 and 180 px from
+    its top). The Chinese card carries the Chinese words just right of them."""
     cv = Canvas(440, 290)
     top = LIP if pressed else 0
     cv.rrect(0, LIP, 440, 290, 30, rgba(SAND_DARK))
     cv.rrect(0, top, 440, 290 - LIP + top, 30, rgba(shade(CREAM, 0.96) if pressed else CREAM))
+    if lang == "zh":
+        english = font(28, "bold")
+        for word, caption_y, zh in (("SCORE", 60, "得分"), ("BEST", 180, "最高分")):
+            right = 220 + english.getlength(word) / SS / 2
+            say(cv, lang, right + 14, caption_y + top, word, zh, 24, rgba(MUTED), align="left")
     return cv
 
 
@@ -392,6 +399,7 @@ WORDED = {
     "Icon_PaReset01": ("pair", worded_pill(380, 90, SKY, "RESTART", "重新开始", icons.restart, 36)),
     "Icon_PaInterface01": ("pair", worded_pill(380, 90, CORAL, "HOME", "主菜单", icons.home, 36)),
     "Icon_ReRetry01": ("pair", worded_pill(360, 110, BLUE, "RETRY", "再玩一次", icons.restart, 48)),
+    "Icon_ReScore01": ("pair", lambda lang: lambda p: score_card(p, lang)),
     "Icon_PaBlack01": ("single", lambda lang: lambda: pause_panel(lang)),
     "Sp_WxBeiJing02": ("single", lambda lang: lambda: badge(lang)),
     "help01": ("single", lambda lang: lambda: PAGES["help01"](lang)),
@@ -446,7 +454,6 @@ def build(out, only):
         single("sym_" + shape, lambda shape=shape: symbol(shape))
 
     # result screen
-    pair("Icon_ReScore01", score_card)
     pair("Icon_ReShare01", lambda p: round_button(110, SKY, glyph(icons.share), p))
     pair("Icon_ReHome01", lambda p: round_button(110, CORAL, glyph(icons.home), p))
     pair("Icon_ReRanking01", lambda p: round_button(110, GOLD, glyph(icons.trophy), p))
