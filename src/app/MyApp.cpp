@@ -69,6 +69,8 @@ bool MyApp::isIos() const {
 }
 
 void MyApp::run() {
+    // A Chinese device finds the Chinese twins of the pictures with words first.
+    if (isChinese()) files_.addSearchPath("res/ui/zh/");
     for (const char* dir : {"res/", "res/ui/", "res/ui/ICON/", "res/sound/"}) files_.addSearchPath(dir);
     if (isIos()) bridge_.cacheInterstitial();
     director_.runScene(std::make_unique<MainScene>(*this));

@@ -43,6 +43,7 @@ void FightLy::disappear(int row, int col) {
     _tbEliminate = landing.cleared;
     if (!_tbEliminate.empty()) {
         _isEliminate = true;
+        _chainMark.firstClear();
         EliminateNode(landing.blast);
     } else {
         appear();
@@ -152,7 +153,12 @@ void FightLy::ResetOver() {
 // hands over to the next spawn.
 void FightLy::continueEliminate() {
     _tbEliminate = board::continueEliminate(_tbNode, _tbDropElem);
-    if (!_tbEliminate.empty() || fixNodeTable()) {
+    if (!_tbEliminate.empty()) {
+        std::vector<engine::Vec2> centres;
+        for (const Cell& e : _tbEliminate) centres.push_back({getX(e.col) + NODE_WIDTH / 2.0f, getY(e.row) + NODE_HEIGHT / 2.0f});
+        _chainMark.chainClear(*uiNode, app_.assets(), centres);
+        EliminateNode(false);
+    } else if (fixNodeTable()) {
         EliminateNode(false);
     } else {
         appear();
