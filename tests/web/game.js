@@ -168,6 +168,20 @@ class Game {
       (st) => gameOver(st) || !inTheAir(st.board) || JSON.stringify(st.board.cells) !== before);
   }
 
+  // The text of a file of the writable folder as IndexedDB holds it now (null when absent):
+  // what a closed tab would find at its next visit.
+  savedFile(name) {
+    return this.page.evaluate((file) => new Promise((resolve) => {
+      const open = indexedDB.open('/data');
+      open.onerror = () => resolve(null);
+      open.onsuccess = () => {
+        const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/' + file);
+        get.onsuccess = () => resolve(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
+        get.onerror = () => resolve(null);
+      };
+    }), name);
+  }
+
   async clickWidget(name) {
     const w = await this.whereIs(name);
     await this.page.mouse.move(w.x, w.y);

@@ -117,6 +117,9 @@ async function phoneGame(browser, url, language) {
   await phonePause(game);
   await playToTheEnd(game);
   const best = (await game.state()).store.score;
+  // Saved after the store's write itself, before any hiding of the page.
+  await game.waitFor('the best score in IndexedDB', async () =>
+    JSON.parse((await game.savedFile('store.json')) || '{}').score === best);
   // Share: the host's operation tells the language. The result screen's buttons come in
   // moving, so a tap may miss while they do.
   const op = language === 'zh' ? 'sendImageContent' : 'shareAction';
@@ -188,6 +191,21 @@ async function badStorage(browser, url) {
   await game.close();
 }
 
+// Installable: after the first visit the service worker has the game's files, and the page
+// starts with the network gone.
+async function offline(browser, url) {
+  const game = await Game.open(browser, url, PHONE, 'en');
+  const manifest = await game.page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.json()));
+  if (manifest.orientation !== 'portrait' || !manifest.icons.length) throw new Error('manifest without portrait or icons');
+  await game.page.evaluate(() => navigator.serviceWorker.ready);
+  await game.waitFor('the service worker in control', async () => game.page.evaluate(() => Boolean(navigator.serviceWorker.controller)));
+  await game.page.setOfflineMode(true);
+  await game.reload();
+  await game.waitFor('the main menu, offline', (s) => s.screen === 'mainLayer');
+  game.expectNoPageErrors();
+  await game.close();
+}
+
 // The promotion overlay in the page against tools/promo-server on another origin (so through
 // its CORS headers), configured by a settings.json served beside the page. The first launch
 // asks for nothing; the second shows the overlay.
@@ -234,6 +252,7 @@ async function main() {
                  ['phone, Chinese from the browser', () => phoneGame(browser, url, 'zh')],
                  ['desktop, mouse and keys', () => desktopGame(browser, url)],
                  ['no IndexedDB, a corrupt store', () => badStorage(browser, url)],
+                 ['offline after the first visit', () => offline(browser, url)],
                  ['promotion from settings.json, across origins', () => promotion(browser, ROOT)]];
   for (const [name, run] of cases) {
     const t = Date.now();
