@@ -239,6 +239,33 @@ async function promotion(browser, root) {
   }
 }
 
+// The HTTP client's body cap in the browser: a promotion reply past 8 MB is refused as a
+// failed request (one log line), and no overlay shows.
+async function bodyCap(browser) {
+  const huge = Buffer.alloc(9 * 1024 * 1024, 0x20);
+  const server = await serve(BUILD, {
+    '/settings.json': (req, res) => {
+      res.writeHead(200, {'Content-Type': 'application/json'});
+      res.end(JSON.stringify({promoPrimary: `http://127.0.0.1:${server.address().port}/huge`, promoSecret: 's'}));
+    },
+    '/huge': (req, res) => {
+      res.writeHead(200, {'Content-Type': 'application/json', 'Content-Length': huge.length});
+      res.end(huge);
+    },
+  });
+  try {
+    const game = await Game.open(browser, `http://127.0.0.1:${server.address().port}/`, PHONE, 'en');
+    await game.waitFor('the main menu', (s) => s.screen === 'mainLayer');
+    await game.reload();
+    await game.waitFor('the refused reply logged', () => game.console.some((l) => /body larger than 8388608 bytes/.test(l)));
+    if ((await game.state()).overlay) throw new Error('an overlay from a refused reply');
+    game.expectNoPageErrors();
+    await game.close();
+  } finally {
+    server.close();
+  }
+}
+
 async function main() {
   if (!fs.existsSync(path.join(BUILD, 'tilvane.wasm'))) throw new Error(`no web build in ${BUILD}: run scripts/web --build`);
   const server = await serve(BUILD);
@@ -253,7 +280,8 @@ async function main() {
                  ['desktop, mouse and keys', () => desktopGame(browser, url)],
                  ['no IndexedDB, a corrupt store', () => badStorage(browser, url)],
                  ['offline after the first visit', () => offline(browser, url)],
-                 ['promotion from settings.json, across origins', () => promotion(browser, ROOT)]];
+                 ['promotion from settings.json, across origins', () => promotion(browser, ROOT)],
+                 ['a reply past the body cap', () => bodyCap(browser)]];
   for (const [name, run] of cases) {
     const t = Date.now();
     try {
