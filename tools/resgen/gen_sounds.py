@@ -42,8 +42,8 @@ LEVELS = {
     "delete.wav": -18.0,   # one per cleared block, all at once
     "baoza.mp3": -7.0,
     "gameover.mp3": -8.0,
-    "bkgin.mp3": -15.0,
-    "bkgin02.mp3": -15.0,
+    "bkgin.mp3": -13.0,
+    "bkgin02.mp3": -13.0,
 }
 
 
