@@ -19,10 +19,23 @@ std::uint32_t be32(const std::string& b, std::size_t i) {
 }
 int be16(const std::string& b, std::size_t i) { return (std::uint8_t(b[i]) << 8) | std::uint8_t(b[i + 1]); }
 
+// Whether every chunk of a PNG lies inside the bytes, up to its end chunk. A chunk that
+// declares more than there is makes the decoder read nothing for a very long time.
+bool pngChunksFit(const std::string& b) {
+    for (std::size_t i = 8; i + 12 <= b.size();) {
+        const std::uint64_t length = be32(b, i);
+        if (length > b.size() - i - 12) return false;
+        if (b.compare(i + 4, 4, "IEND") == 0) return true;
+        i += 12 + static_cast<std::size_t>(length);
+    }
+    return false;
+}
+
 // Width and height that a PNG (IHDR) or a JPEG (its first start-of-frame) declares.
 std::optional<std::pair<int, int>> declaredSize(const std::string& b) {
     static const char kPng[] = "\x89PNG\r\n\x1a\n";
     if (b.size() >= 24 && b.compare(0, 8, kPng, 8) == 0 && b.compare(12, 4, "IHDR") == 0) {
+        if (!pngChunksFit(b)) return std::nullopt;
         const std::uint32_t w = be32(b, 16), h = be32(b, 20);
         if (w > 1u << 24 || h > 1u << 24) return std::nullopt;
         return std::make_pair(static_cast<int>(w), static_cast<int>(h));

@@ -70,15 +70,18 @@ TEST(ShellErrorReport, EscapedErrorIsReportedInFourItemsAndPlayGoesOn) {
 }
 
 TEST(ShellSound, SoundOffSurvivesBackgroundForegroundAndRestart) {
-    GameHarness first;
-    first.ui()._isPlayingMusic = false;
-    first.app().services().notifyBackground();
-    first.ui()._isPlayingMusic = true;  // only the stored flag counts on return
-    first.app().services().notifyForeground();
-    EXPECT_FALSE(first.ui()._isPlayingMusic);
-    GameHarness::Config again;
-    again.dataDir = first.dataDir();
-    GameHarness second(again);
+    TempDir data;
+    GameHarness::Config c;
+    c.dataDir = data.path();
+    {
+        GameHarness first(c);
+        first.ui()._isPlayingMusic = false;
+        first.app().services().notifyBackground();
+        first.ui()._isPlayingMusic = true;  // only the stored flag counts on return
+        first.app().services().notifyForeground();
+        EXPECT_FALSE(first.ui()._isPlayingMusic);
+    }
+    GameHarness second(c);
     EXPECT_FALSE(second.ui()._isPlayingMusic);
 }
 

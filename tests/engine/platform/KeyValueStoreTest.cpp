@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <functional>
+#include <sys/stat.h>
 #include <filesystem>
 #include <limits>
 #include <sys/wait.h>
@@ -108,12 +110,7 @@ TEST_F(PlatformStore, LoadsCorruptFilesAsDefaultsAndKeepsThemAside) {
         {"trailing garbage", R"({"score": 1} x)"},
         {"array at top", R"([1, 2, 3])"},
         {"string at top", R"("just a string")"},
-        {"float value", R"({"score": 1.5})"},
-        {"exponent value", R"({"score": 1e3})"},
-        {"integer too large", R"({"score": 9223372036854775808})"},
-        {"null value", R"({"score": null})"},
-        {"array value", R"({"score": [1]})"},
-        {"object value", R"({"score": {"a": 1}})"},
+        {"larger than the cap", "{\"s\": \"" + std::string(KeyValueStore::kMaxFileBytes, 'x') + "\"}"},
         {"deep nesting at top", deep},
         {"deep nesting in a value", "{\"a\":" + deep + std::string(deep.size(), ']') + "}"},
         {"invalid utf-8 in a string", "{\"s\": \"\xc3\x28\"}"},
@@ -129,22 +126,100 @@ TEST_F(PlatformStore, LoadsCorruptFilesAsDefaultsAndKeepsThemAside) {
         EXPECT_FALSE(KeyValueStore::parse(c.text, out));
         EXPECT_EQ(out.size(), 1u);  // a refused text leaves the output alone
 
-        KeyValueStore s(p, log);
-        EXPECT_TRUE(s.all().empty());
-        EXPECT_EQ(s.getInt("score", 42), 42);
-        EXPECT_FALSE(fs::exists(p));
-        ASSERT_TRUE(fs::exists(p + ".corrupt"));
-        EXPECT_EQ(readText(p + ".corrupt"), c.text);
-        ASSERT_EQ(errorLines(), 1u);
-        EXPECT_TRUE(log.contains(p));
+        {
+            KeyValueStore s(p, log);
+            EXPECT_TRUE(s.all().empty());
+            EXPECT_EQ(s.getInt("score", 42), 42);
+            EXPECT_FALSE(fs::exists(p));
+            ASSERT_TRUE(fs::exists(p + ".corrupt"));
+            EXPECT_EQ(readText(p + ".corrupt"), c.text);
+            ASSERT_EQ(errorLines(), 1u);
+            EXPECT_TRUE(log.contains(p));
 
-        // The next write starts a fresh file and leaves the kept one alone.
-        s.setInt("score", 3);
-        EXPECT_EQ(readText(p + ".corrupt"), c.text);
+            // The next write starts a fresh file and leaves the kept one alone.
+            s.setInt("score", 3);
+            EXPECT_EQ(readText(p + ".corrupt"), c.text);
+        }
         KeyValueStore again(p, log);
         EXPECT_EQ(again.getInt("score", 0), 3);
         EXPECT_EQ(errorLines(), 1u);
     }
+}
+
+// One value of another type costs that value alone, with one line; the rest of the file stays.
+TEST_F(PlatformStore, DropsAValueOfAnotherTypeAlone) {
+    const struct {
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"float", "1.5"},   {"exponent", "1e3"}, {"integer past 64 bits", "9223372036854775808"},
+        {"null", "null"},   {"array", "[1]"},    {"object", R"({"a": 1})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        const std::string p = d.file("store.json");
+        writeText(p, std::string(R"({"score": 900, "firstPush": false, "bad": )") + c.value + "}");
+        log.clearCaptured();
+        KeyValueStore s(p, log);
+        EXPECT_EQ(s.getInt("score", 0), 900);
+        EXPECT_FALSE(s.getBool("firstPush", true));
+        EXPECT_EQ(s.all().size(), 2u);
+        EXPECT_EQ(errorLines(), 1u);
+        EXPECT_TRUE(log.contains("\"bad\""));
+        EXPECT_FALSE(fs::exists(p + ".corrupt"));
+    }
+}
+
+// A store file that is there but cannot be read is never written over: play goes on in
+// memory with one line, and opening it never blocks.
+TEST_F(PlatformStore, UnreadableStoreIsNeverWrittenOver) {
+    const std::string best = R"({"score": 900})";
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"no read permission", [&](const std::string& p) { writeText(p, best); fs::permissions(p, fs::perms::none); }},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "no read permission" && ::geteuid() == 0) continue;  // root reads it anyway
+        TempDir d;
+        const std::string p = d.file("store.json");
+        c.make(p);
+        const auto type = fs::status(p).type();
+        log.clearCaptured();
+        KeyValueStore s(p, log);
+        EXPECT_FALSE(s.persists());
+        s.setInt("score", 354);
+        EXPECT_EQ(s.getInt("score", 0), 354) << "play goes on in memory";
+        EXPECT_EQ(errorLines(), 1u);
+        EXPECT_EQ(fs::status(p).type(), type);
+        fs::permissions(p, fs::perms::owner_all, fs::perm_options::add);
+        if (type == fs::file_type::regular) {
+            EXPECT_EQ(readText(p), best);
+        }
+    }
+}
+
+// While one store holds the file, a second one (another process, or another open) only reads
+// nothing and writes nothing; once the first is gone the file is free again.
+TEST_F(PlatformStore, OneStorePerFileAtATime) {
+    auto first = std::make_unique<KeyValueStore>(path, log);
+    first->setInt("score", 900);
+    {
+        KeyValueStore second(path, log);
+        EXPECT_TRUE(second.heldElsewhere());
+        EXPECT_FALSE(second.persists());
+        second.setInt("score", 354);
+        EXPECT_TRUE(log.contains("in use by another process"));
+    }
+    first.reset();
+    KeyValueStore again(path, log);
+    EXPECT_FALSE(again.heldElsewhere());
+    EXPECT_EQ(again.getInt("score", 0), 900);
 }
 
 TEST(PlatformStoreParse, AcceptsScalarsOfEachType) {
