@@ -30,7 +30,7 @@ except ImportError:  # a Python without numpy came first on PATH: use the system
 
 FX_RATE = 22050
 MUSIC_RATE = 32000
-OGG_QUALITY = "1"  # about 45 kbit/s for this mono material
+OGG_QUALITY = "1"  # about 30 kbit/s on average for this soft mono material
 TAU = 2 * np.pi
 
 # Peak of each file in dBFS.
