@@ -108,13 +108,13 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
 
 std::string FileRead::why() const {
     switch (fault) {
-    case Fault::None: return "read";
-    case Fault::Missing: return "not found";
+    case Fault::None: return "readable";
+    case Fault::Missing: return "missing";
     case Fault::NotRegular: return "not a regular file";
-    case Fault::Unreadable: return "cannot be read";
+    case Fault::Unreadable: return "unreadable";
     case Fault::TooLarge: return "too large";
     }
-    return "cannot be read";
+    return "unreadable";
 }
 
 FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {

@@ -53,7 +53,7 @@ struct FileRead {
     Fault fault = Fault::None;
     std::string bytes;
     bool ok() const { return fault == Fault::None; }
-    // "not found", "not a regular file", ... for error lines.
+    // "missing", "not a regular file", "unreadable" or "too large", for error lines.
     std::string why() const;
 };
 FileRead readRegularFile(const std::string& path, std::size_t maxBytes);

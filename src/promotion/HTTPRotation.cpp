@@ -8,9 +8,13 @@
 #include "engine/core/Actions.h"
 #include "engine/render/Image.h"
 
+#include <algorithm>
+
 namespace {
 
 using nlohmann::json;
+
+constexpr long long kMaxImgCounter = 1'000'000'000;
 
 json dateRecord(const engine::DateTime& d) {
     return json{{"year", d.year}, {"month", d.month}, {"day", d.day},   {"hour", d.hour},  {"min", d.min},
@@ -56,7 +60,9 @@ void HTTP::showPush() {
         _id = static_cast<int>(((counter % n) + n) % n) + 1;
         return chosenEntry();
     };
-    long long counter = app_.store().getInt("curImgId", -1) + 1;
+    // The counter comes from the store, outside input: a damaged value near the 64-bit limit
+    // must not overflow when it is counted on.
+    long long counter = std::clamp<long long>(app_.store().getInt("curImgId", -1), -1, kMaxImgCounter) + 1;
     app_.store().setInt("curImgId", counter);
     const AppEntry* entry = choose(counter);
     // The game itself is passed over, once per choice.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -209,6 +210,24 @@ TEST_F(PromoOverlay, RotationMovesOnePerLaunchAndStartsAfreshEachDay) {
         }
     }
     EXPECT_EQ(server_.count("1000"), 0u);
+}
+
+// A stored counter near the 64-bit limit is clamped before it is counted on, not overflowed.
+TEST_F(PromoOverlay, DamagedCounterFromTheStoreIsClamped) {
+    installed();
+    serve({"a", "b", "c"});
+    for (const char* a : {"a", "b", "c"}) placePicture(a);
+    launch();
+    EXPECT_EQ(shownApp(), "a");
+    harness_.reset();
+    {
+        engine::Log log;
+        log.setEcho(false);
+        engine::KeyValueStore(data_->path() + "store.json", log).setInt("curImgId", std::numeric_limits<std::int64_t>::max());
+    }
+    launch();
+    EXPECT_EQ(shownApp(), "c") << "1,000,000,001 modulo 3 picks the third";
+    EXPECT_EQ(curImgId(), 1'000'000'001);
 }
 
 // Present or downloaded, the picture is shown and the counter ends on the entry.

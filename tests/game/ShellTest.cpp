@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
 
 using engine::Platform;
 
@@ -229,6 +230,7 @@ TEST(ShellScreens, ALaterSwitchSupersedesAPendingHandOver) {
 }
 
 TEST(ShellSettings, FileValuesEnvironmentOverridesAndBadFilesAreClearLines) {
+    const std::string kFifo = "<fifo>";
     TempDir dir;
     const std::string file = dir.path() + "settings.json";
     const struct {
@@ -249,11 +251,13 @@ TEST(ShellSettings, FileValuesEnvironmentOverridesAndBadFilesAreClearLines) {
         {"broken", "{\"contactMail\": ", {}, "", false, "is not a JSON object; its values are ignored"},
         {"deep", "{\"contactMail\": \"x\", \"a\": " + std::string(100000, '[') + "}", {}, "", false,
          "nests deeper than 8 levels; its values are ignored"},
+        {"a FIFO, never opened to wait on", kFifo, {}, "", false, "is not a regular file; its values are ignored"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.what);
         std::remove(file.c_str());
-        if (!row.text.empty()) std::ofstream(file) << row.text;
+        if (row.text == kFifo) ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+        else if (!row.text.empty()) std::ofstream(file) << row.text;
         engine::Log log;
         log.setEcho(false);
         log.setCapture(true);
