@@ -30,6 +30,7 @@ public:
         std::uint64_t seed = 7;
         int frameWidth = 640, frameHeight = 1136;
         std::string settingsFile;  // empty: none
+        std::string resourceRoot;  // the folder that holds res/; empty: the source tree
         bool run = true;           // call MyApp::run in the constructor
         // The HTTP client's options; game tests reach only loopback, never through a proxy.
         engine::HttpOptions http = [] {

@@ -229,6 +229,20 @@ TEST(ShellScreens, ALaterSwitchSupersedesAPendingHandOver) {
     EXPECT_EQ(visible, (std::vector<std::string>{"gameLayer"}));
 }
 
+// A screen's layout file is read once: its animations come with its widgets.
+TEST(ShellLayouts, AScreensLayoutIsReadOnceForWidgetsAndAnimations) {
+    TempDir resources;
+    std::filesystem::copy(std::string(TILVANE_SOURCE_DIR) + "/res", resources.path() + "res",
+                          std::filesystem::copy_options::recursive);
+    GameHarness::Config c;
+    c.resourceRoot = resources.path();
+    GameHarness h(c);
+    ASSERT_TRUE(h.ui().getLayer("resultLayer"));
+    std::filesystem::remove(resources.path() + "res/ui/resultLayer.json");
+    EXPECT_TRUE(h.app().animations().has("resultLayer.json", "Animation_tanchu"));
+    EXPECT_FALSE(h.log().contains("resultLayer.json")) << "read again";
+}
+
 TEST(ShellSettings, FileValuesEnvironmentOverridesAndBadFilesAreClearLines) {
     const std::string kFifo = "<fifo>";
     TempDir dir;
