@@ -124,6 +124,8 @@ private:
     void showOverlayContent(const std::shared_ptr<engine::Image>& picture);
     bool sceneReadyForOverlay();
     bool pictureDecoded() const;
+    // The decoded picture, or null after deleting the file it was refused from.
+    std::shared_ptr<engine::Image> takePicture(const std::string& path);
     const AppEntry* chosenEntry() const;
 
     MyApp& app_;

@@ -105,6 +105,19 @@ bool HTTP::sceneReadyForOverlay() {
 // script sees the overlay at the same frame on every run.
 bool HTTP::pictureDecoded() const { return app_.options().headless || _decoding->ready(); }
 
+// A file that is no picture, or costs more than a picture may, would leave the overlay without
+// picture and buttons, or stall the game: it is dropped, so a later launch downloads it anew.
+std::shared_ptr<engine::Image> HTTP::takePicture(const std::string& path) {
+    engine::ImageDecodeJob::Result decoded = _decoding->take();
+    _decoding.reset();
+    if (!decoded.picture) {
+        app_.log().error("HTTP:createImg " + forLog(path) + " is not a picture (" + decoded.refusal +
+                         "); deleted, no overlay");
+        app_.files().removeFile(path);
+    }
+    return decoded.picture;
+}
+
 void HTTP::createImg(const std::string& path) {
     engine::Director& director = app_.director();
     if (_handleWaitForReplace) {
@@ -117,23 +130,14 @@ void HTTP::createImg(const std::string& path) {
         return;
     }
     _retryTimes = 0;
-    engine::ImageDecodeJob::Result decoded = _decoding->take();
-    _decoding.reset();
     engine::Scene* scene = director.runningScene();
     if (!scene) {
+        _decoding.reset();
         app_.log().error("HTTP:createImg running scene is nil!");
         return;
     }
-    // A file that is no picture, or costs more than a picture may, would leave the overlay
-    // without picture and buttons, or stall the game: drop it, so a later launch downloads
-    // it anew.
-    if (!decoded.picture) {
-        app_.log().error("HTTP:createImg " + forLog(path) + " is not a picture (" + decoded.refusal +
-                         "); deleted, no overlay");
-        app_.files().removeFile(path);
-        return;
-    }
-    std::shared_ptr<engine::Image> picture = std::move(decoded.picture);
+    std::shared_ptr<engine::Image> picture = takePicture(path);
+    if (!picture) return;
     app_.log().info("##### " + scene->name());
 
     director.scheduler().setPaused(true);
