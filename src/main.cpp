@@ -2,6 +2,7 @@
 // anything runs), creates the application object and runs it in a window or headless.
 #include "app/ErrorReport.h"
 #include "app/MyApp.h"
+#include "app/ResourceRoot.h"
 #include "automation/Options.h"
 #include "automation/Recorder.h"
 #include "automation/Script.h"
@@ -86,6 +87,7 @@ int runWindow(MyApp& app, bool zoomGiven, Recorder* recorder) {
     loop.setGuard([&app](const std::function<void()>& fn) { guarded(app.log(), fn); });
     loop.setFrameHook([&app] { guarded(app.log(), [&] { app.http().poll(); }); });
     loop.setKeySink([&app](const engine::KeyEvent& e) { app.key(e); });
+    loop.setBusyWhile([&app] { return app.http().outstanding() > 0; });
     // A recorded session steps in exact frames, so that its replay steps the same ones.
     if (recorder) {
         loop.setFixedStep(1.0 / 60);
@@ -150,6 +152,10 @@ int main(int argc, char** argv) {
         std::fputs(usageText(), stdout);
         return 0;
     }
+    if (parsed.version) {
+        std::puts("tilvane " TILVANE_VERSION);
+        return 0;
+    }
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "tilvane: %s\n%s", parsed.error.c_str(), usageText());
         return 2;
@@ -164,6 +170,13 @@ int main(int argc, char** argv) {
     }
     AppOptions options = parsed.options;
     if (!effectiveOptions(script, argv, argc, options)) return 2;
+    // Without its resources the game ends here, before it writes anything.
+    const ResourceSearch resources = findResources(thisExecutablesPlaces(options.resourceRoot), log);
+    if (!resources.error.empty()) {
+        std::fprintf(stderr, "tilvane: %s\n", resources.error.c_str());
+        return 1;
+    }
+    options.resourceRoot = resources.root;
     // A recording always has a seed and a date (the start's, kept for the whole session), so
     // that its replay draws the same blocks and sees the same day.
     if (!options.recordFile.empty() && !options.seed) options.seed = std::random_device{}();

@@ -24,6 +24,10 @@ public:
     // Whether a scene replacement is under way (a transition between scenes).
     bool isReplacingScene() const { return replacing_; }
     void setReplacingScene(bool r) { replacing_ = r; }
+    // Seconds of game time until the next step may change something: 0 while an action
+    // runs, the next timer's time otherwise, infinity when nothing is due (or all is paused).
+    // A step of less than that changes nothing that shows.
+    double secondsUntilDue() const;
     // Total time stepped so far, paused or not.
     double elapsed() const { return elapsed_; }
 

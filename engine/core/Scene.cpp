@@ -6,6 +6,13 @@ void collect(Node& n, std::vector<Node*>& out) {
     out.push_back(&n);
     for (auto& c : n.children()) collect(*c, out);
 }
+
+bool anyRunning(const Node& n) {
+    if (!n.isPaused() && n.runningActionCount() > 0) return true;
+    for (auto& c : n.children())
+        if (anyRunning(*c)) return true;
+    return false;
+}
 } // namespace
 
 Scene::Scene(Size canvas) {
@@ -25,6 +32,8 @@ void Scene::stepActions(float dt) {
     for (Node* n : snapshot_)
         if (n->scene() == this) n->stepActions(dt);
 }
+
+bool Scene::hasRunningActions() const { return anyRunning(*this); }
 
 void Scene::deferRelease(std::unique_ptr<Node> node) { graveyard_.push_back(std::move(node)); }
 

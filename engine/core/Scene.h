@@ -15,6 +15,9 @@ public:
 
     // Advances the actions of every node of the tree that is not paused.
     void stepActions(float dt);
+    // Whether a node of the tree that is not paused has an action running (the next step
+    // may change what shows).
+    bool hasRunningActions() const;
     void deferRelease(std::unique_ptr<Node> node);
     void releaseDeferred();
     // Whether anything visible changed since the last clearDirty().

@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -28,6 +29,14 @@ bool Scheduler::isScheduled(TimerId id) const {
 std::size_t Scheduler::count() const {
     return static_cast<std::size_t>(
         std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.alive; }));
+}
+
+double Scheduler::secondsUntilDue() const {
+    double due = std::numeric_limits<double>::infinity();
+    if (paused_) return due;
+    for (const Timer& t : timers_)
+        if (t.alive) due = std::min(due, std::max(0.0, static_cast<double>(t.interval) - t.elapsed));
+    return due;
 }
 
 void Scheduler::update(float dt) {

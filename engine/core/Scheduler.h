@@ -25,6 +25,9 @@ public:
     void setPaused(bool p) { paused_ = p; }
     bool isPaused() const { return paused_; }
     void update(float dt);
+    // Seconds until the next timer fires: 0 when one fires every step, infinity when none
+    // is scheduled or the timers are paused.
+    double secondsUntilDue() const;
 
 private:
     struct Timer {

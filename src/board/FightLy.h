@@ -17,6 +17,7 @@
 //
 // Block nodes are children of the root widget (uiNode) at z-order 100 whose tag is their
 // cell number; the model _tbNode and the nodes agree except while the sweep repairs them.
+#include "board/ChainMarker.h"
 #include "screens/BaseLayer.h"
 
 #include "engine/core/Actions.h"
@@ -221,6 +222,7 @@ private:
     // Symbols are looks only: no model, tag, position or score depends on them.
     bool symbolsOn() const;
     void addSymbol(engine::Node& rect, int kind);
+    void fitTipSymbol(engine::Node& tip);  // into the part of the preview on the screen
     void refreshSymbols();
     // Answered for an off-board cell access, so a bad index never touches memory it must not.
     Cell offBoard_;
@@ -273,6 +275,9 @@ private:
     int shareNumber();
     // --- fixtures ---
     std::optional<std::pair<int, int>> fixtureNext_;
+
+    // --- looks ---
+    ChainMarker _chainMark;
     engine::Label* scoreLabel_ = nullptr;
     engine::Label* levelLabel_ = nullptr;
 };

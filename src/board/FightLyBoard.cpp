@@ -5,6 +5,9 @@
 // Rows count from 1 at the bottom, columns from 1 at the left; canvas y grows upward.
 #include "board/FightLy.h"
 
+#include "board/BlockEdge.h"
+#include "board/PreviewSymbol.h"
+
 #include "app/MyApp.h"
 
 #include "engine/core/ColorRect.h"
@@ -101,11 +104,18 @@ void FightLy::addSymbol(engine::Node& rect, int kind) {
     rect.addChild(std::move(symbol), 1, SYMBOL_TAG);
 }
 
+void FightLy::fitTipSymbol(engine::Node& tip) {
+    fitSymbolToVisiblePart(tip, SYMBOL_TAG, app_.canvasSize().height - tip.position().y, kSymbolFill);
+}
+
 void FightLy::refreshSymbols() {
     for (int r = 1; r <= MAX_ROW && !_tbNode.empty(); ++r)
         for (int c = 1; c <= MAX_COL; ++c)
             if (engine::Node* node = blockNode(getTag(r, c))) addSymbol(*node, cell(r, c).val);
-    if (engine::Node* tip = uiNode->getChildByTag(UPTIP_TAG)) addSymbol(*tip, _nextNodeId);
+    if (engine::Node* tip = uiNode->getChildByTag(UPTIP_TAG)) {
+        addSymbol(*tip, _nextNodeId);
+        fitTipSymbol(*tip);
+    }
     if (_bgNode && _curNode) {
         const auto [row, col] = getPosByTag(_curNode->tag());
         if (engine::Node* marker = _bgNode->getChildByTag(MARKER_TAG))
@@ -125,6 +135,7 @@ engine::Node* FightLy::createNode(int colorId, int row, int col) {
     std::unique_ptr<engine::Node> rect =
         makeKindRect(kind, {static_cast<float>(NODE_WIDTH), static_cast<float>(NODE_HEIGHT)});
     rect->setPosition(getX(col), getY(row));
+    addBlockEdge(*rect, app_.assets());
     addSymbol(*rect, kind);
     engine::Node* node = uiNode->addChild(std::move(rect), BLOCK_Z, getTag(row, col));
     cell(row, col).val = kind;

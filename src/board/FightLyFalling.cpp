@@ -111,6 +111,7 @@ void FightLy::UpColorTip(int colorId, bool fade) {
     strip->setPosition(0, ADVERT_HEIGHT + static_cast<float>(NODE_HEIGHT) * (MAX_ROW - 2 + 2 / UPTIP_HIGHT_PER));
     strip->setScale(static_cast<float>(MAX_COL), 1);
     addSymbol(*strip, colorId);
+    fitTipSymbol(*strip);
     engine::Node* node = uiNode->addChild(std::move(strip), 2, UPTIP_TAG);
     if (fade) {
         node->setOpacity(0);

@@ -56,6 +56,7 @@ void FightLy::disappear(int row, int col) {
 
     if (_tbEliminate.size() >= kMinGroup || kind == bombKind()) {
         _isEliminate = true;
+        _chainMark.firstClear();
         EliminateNode(blast);
     } else {
         appear();
@@ -310,6 +311,9 @@ void FightLy::continueEliminate() {
     cleanupEliminate(_tbEliminate);
 
     if (_tbEliminate.size() >= kMinGroup) {
+        std::vector<engine::Vec2> centres;
+        for (const Cell& e : _tbEliminate) centres.push_back({getX(e.col) + NODE_WIDTH / 2.0f, getY(e.row) + NODE_HEIGHT / 2.0f});
+        _chainMark.chainClear(*uiNode, app_.assets(), centres);
         EliminateNode(false);
     } else if (fixNodeTable()) {
         EliminateNode(false);

@@ -1,6 +1,7 @@
 #include "engine/platform/desktop/DesktopLoop.h"
 
 #include "engine/core/Director.h"
+#include "engine/input/SdlKeys.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/AppServices.h"
 #include "engine/render/Window.h"
@@ -70,11 +71,23 @@ void DesktopLoop::frame(std::uint64_t frameStart) {
         return;
     }
     redrawIfDirty();
-    // Waking sixty times a second costs a paused game more than everything else it does.
-    const bool paused = director_.isPaused();
-    const double frame = paused ? kPausedFrameSeconds : kFrameSeconds;
-    const auto frameTicks = static_cast<std::uint64_t>(frame * static_cast<double>(SDL_GetPerformanceFrequency()));
-    waitUntil(frameStart + frameTicks, paused);
+    if (secondsUntilDue() > kStillSeconds) {
+        waitWhileStill();
+        return;
+    }
+    waitUntil(frameStart + ticks(kFrameSeconds));
+}
+
+std::uint64_t DesktopLoop::ticks(double s) const {
+    return static_cast<std::uint64_t>(s * static_cast<double>(SDL_GetPerformanceFrequency()));
+}
+
+// A recording session steps every frame, so that its replay meets the same steps.
+double DesktopLoop::secondsUntilDue() const {
+    if (fixedStep_ > 0 || (busyWhile_ && busyWhile_())) return 0;
+    const Scene* scene = director_.runningScene();
+    if (scene && scene->isDirty()) return 0;
+    return director_.secondsUntilDue();
 }
 
 void DesktopLoop::advance(double elapsed) {
@@ -89,25 +102,46 @@ void DesktopLoop::redrawIfDirty() {
     scene->clearDirty();
 }
 
-// Handles events as they come until the deadline, without spinning. A paused wait ends at the
-// event that resumes the engine or changes the scene, and the next frame counts its time from
-// then: the pause gives the game no time.
-void DesktopLoop::waitUntil(std::uint64_t deadline, bool paused) {
+// Handles events as they come until the deadline, without spinning.
+void DesktopLoop::waitUntil(std::uint64_t deadline) {
     const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
     while (running_ && !minimised_) {
         const std::uint64_t now = SDL_GetPerformanceCounter();
         if (now >= deadline) return;
         const int ms = std::max(1, static_cast<int>(std::ceil(static_cast<double>(deadline - now) / perMs)));
         SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, ms)) continue;
-        handle(e);
-        if (!paused) continue;
-        const Scene* scene = director_.runningScene();
-        if (!director_.isPaused() || (scene && scene->isDirty())) {
-            lastTick_ = SDL_GetPerformanceCounter();
-            return;
-        }
+        if (SDL_WaitEventTimeout(&e, ms)) handle(e);
     }
+}
+
+// Nothing moves and nothing shows anew for at least kStillSeconds: blocks until an event starts something or changes
+// the scene, or until one frame before the next timer is due. The game is given the time
+// slept before each event is handled, less what would reach a timer; a paused engine is
+// given none.
+void DesktopLoop::waitWhileStill() {
+    while (running_ && !minimised_) {
+        const double due = secondsUntilDue();
+        if (due <= kStillSeconds) break;
+        SDL_Event e;
+        bool got = false;
+        if (std::isinf(due)) {
+            got = SDL_WaitEvent(&e) != 0;
+            if (!got) break;  // the event queue failed: go on frame by frame
+        } else {
+            const double ms = std::ceil((due - kFrameSeconds) * 1000.0);
+            got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min(ms, 1e9))) != 0;
+        }
+        giveStillTime(due);
+        if (got) handle(e);
+    }
+    lastTick_ = SDL_GetPerformanceCounter();
+}
+
+void DesktopLoop::giveStillTime(double due) {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const double slept = std::min(seconds(now - lastTick_), due - kFrameSeconds);
+    lastTick_ = now;
+    if (slept > 0 && !director_.isPaused()) call([&] { director_.step(static_cast<float>(slept)); });
 }
 
 void DesktopLoop::waitWhileMinimised() {
@@ -204,18 +238,7 @@ void DesktopLoop::cancelTouch() {
 }
 
 void DesktopLoop::handleKey(const SDL_Event& e) {
-    std::optional<Key> k;
-    switch (e.key.keysym.sym) {
-    case SDLK_LEFT: case SDLK_a: k = Key::Left; break;
-    case SDLK_RIGHT: case SDLK_d: k = Key::Right; break;
-    case SDLK_DOWN: case SDLK_s: k = Key::Down; break;
-    case SDLK_UP: k = Key::Up; break;
-    case SDLK_p: k = Key::Pause; break;
-    case SDLK_ESCAPE: k = Key::Back; break;
-    case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_SPACE: k = Key::Confirm; break;
-    case SDLK_F11: k = Key::FullScreen; break;
-    default: break;
-    }
+    const std::optional<Key> k = keyOfSdlKeycode(e.key.keysym.sym);
     if (!k) return;
     const bool repeat = e.key.repeat != 0;
     if (*k == Key::FullScreen && !repeat) {

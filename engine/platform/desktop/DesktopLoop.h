@@ -5,9 +5,9 @@
 // key presses and game controller buttons go to the key sink),
 // feeds the real elapsed time to the Director in bounded steps, calls the frame hook (the game
 // polls HTTP there), redraws only when the running scene changed, and then waits for events
-// until the frame's time is up. While the engine is paused nothing moves until an event comes,
-// so a frame lasts up to kPausedFrameSeconds, ended early by an event that resumes the engine
-// or changes the scene. While the window is minimised the application is in the background:
+// until the frame's time is up. When nothing animates (no action runs, no timer is due within
+// a frame, the engine may be paused) and nothing waits to be drawn, it sleeps until an event
+// or the next due timer, so a still screen costs no frames. While the window is minimised the application is in the background:
 // game time stands still and the loop blocks on events. It observes everything
 // it is given; all of it must outlive run(). The only clock reads of the program are here.
 #include "engine/core/Types.h"
@@ -45,11 +45,15 @@ struct FrameSteps {
 class DesktopLoop {
 public:
     static constexpr double kFrameSeconds = 1.0 / 60;
-    static constexpr double kPausedFrameSeconds = 0.1;
+    // Nothing due for this long: the loop sleeps (until a frame before it is due).
+    static constexpr double kStillSeconds = 2 * kFrameSeconds;
 
     DesktopLoop(Window& window, Director& director, TouchDispatcher& touches, AppServices& app);
     // Runs once a frame, after the game time has advanced.
     void setFrameHook(std::function<void()> fn) { frameHook_ = std::move(fn); }
+    // While this holds, the loop runs frame by frame even when nothing animates (the game
+    // has work that its frame hook drives, such as a request in flight).
+    void setBusyWhile(std::function<bool()> fn) { busyWhile_ = std::move(fn); }
     // Checked once a frame, after the hook; true ends the loop.
     void setQuitWhen(std::function<bool()> fn) { quitWhen_ = std::move(fn); }
     void setClearColor(Color4 c) { clear_ = c; }
@@ -74,8 +78,11 @@ private:
     void frame(std::uint64_t frameStart);
     void advance(double seconds);
     void redrawIfDirty();
-    // Handles events until the deadline; a paused wait ends early at a resume or a change.
-    void waitUntil(std::uint64_t deadline, bool paused);
+    void waitUntil(std::uint64_t deadline);
+    void waitWhileStill();
+    void giveStillTime(double due);
+    double secondsUntilDue() const;
+    std::uint64_t ticks(double seconds) const;
     void waitWhileMinimised();
     void handle(const SDL_Event& e);
     void handleWindowEvent(const SDL_Event& e);
@@ -95,6 +102,7 @@ private:
     AppServices& app_;
     std::function<void()> frameHook_;
     std::function<bool()> quitWhen_;
+    std::function<bool()> busyWhile_;
     Guard guard_;
     std::function<void(const KeyEvent&)> keySink_;
     std::function<void(int, int, int, int)> windowChanged_;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -45,4 +47,21 @@ TEST(CoreDirector, NodePauseHoldsOnlyThatNode) {
     held->resume();
     d.step(0.5f);
     EXPECT_FLOAT_EQ(held->position().x, 50);
+}
+
+TEST(CoreDirector, DueNowWhileAnActionRunsThenAtTheNextTimerAndNeverWhilePaused) {
+    Director d;
+    Scene* scene = d.runScene(std::make_unique<Scene>(Size{640, 1136}));
+    EXPECT_TRUE(std::isinf(d.secondsUntilDue()));
+    d.scheduler().schedule([](float) {}, 3.0f);
+    Node* n = scene->addChild(std::make_unique<Node>())->addChild(std::make_unique<Node>());
+    n->runAction(moveBy(1, {100, 0}));
+    EXPECT_EQ(d.secondsUntilDue(), 0);
+    n->pause();  // a paused node's actions change nothing
+    EXPECT_NEAR(d.secondsUntilDue(), 3.0, 1e-6);
+    n->resume();
+    d.step(1.0f);  // the move ends
+    EXPECT_NEAR(d.secondsUntilDue(), 2.0, 1e-6);
+    d.pause();
+    EXPECT_TRUE(std::isinf(d.secondsUntilDue()));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace engine;
 
 TEST(CoreScheduler, FiresOncePerWholeIntervalAcrossBoundaries) {
@@ -55,4 +57,25 @@ TEST(CoreScheduler, PauseSwitchHoldsEveryTimer) {
     s.setPaused(false);
     s.update(0.1f);
     EXPECT_EQ(fired, 1);
+}
+
+TEST(CoreScheduler, DueIsTheNearestTimerAndNeverWhilePaused) {
+    Scheduler s;
+    EXPECT_TRUE(std::isinf(s.secondsUntilDue()));
+    s.schedule([](float) {}, 2.0f);
+    const TimerId fast = s.schedule([](float) {}, 0.5f);
+    s.update(0.2f);
+    EXPECT_NEAR(s.secondsUntilDue(), 0.3, 1e-6);
+    s.setPaused(true);
+    EXPECT_TRUE(std::isinf(s.secondsUntilDue()));
+    s.setPaused(false);
+    const TimerId every = s.schedule([](float) {}, 0);
+    EXPECT_EQ(s.secondsUntilDue(), 0);
+    s.cancel(every);
+    s.update(0.3f);  // the fast one fires and starts its next interval
+    EXPECT_NEAR(s.secondsUntilDue(), 0.5, 1e-6);
+    s.update(0.9f);
+    EXPECT_NEAR(s.secondsUntilDue(), 0.1, 1e-6);
+    s.cancel(fast);
+    EXPECT_NEAR(s.secondsUntilDue(), 0.6, 1e-6);
 }

@@ -1,6 +1,7 @@
 // The desktop loop on SDL's dummy video driver, driven by real SDL events.
 #include "engine/platform/desktop/DesktopLoop.h"
 
+#include "engine/core/Actions.h"
 #include "engine/core/ColorRect.h"
 #include "engine/core/Director.h"
 #include "engine/input/TouchDispatcher.h"
@@ -11,7 +12,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <utility>
 #include <tuple>
 #include <vector>
@@ -329,3 +333,51 @@ TEST(RenderDesktopLoop, APlaceOnNoDisplayIsCentredInstead) {
 }
 
 } // namespace
+
+// A still scene costs no frames: the loop sleeps through to the event that starts a move and
+// then to its timer, and the game is given the time slept.
+TEST(RenderDesktopLoop, AStillSceneSleepsUntilAnEventOrItsTimer) {
+    Log log;
+    log.setEcho(false);
+    auto window = Window::open({"test", 640, 1136, 0.5f}, log);
+    ASSERT_TRUE(window);
+    Director director;
+    Scene* scene = director.runScene(std::make_unique<Scene>(window->canvas()));
+    auto* pad = scene->addChild(std::make_unique<ColorRect>(Color4{0, 0, 255, 255}, Size{640, 1136}));
+    pad->setTouchEnabled(true);
+    pad->setTouchHandler([](Node& n, const TouchEvent& ev) {
+        if (ev.phase == TouchEvent::Phase::Began) n.runAction(moveBy(0.1f, {50, 0}));
+        return true;
+    });
+    bool timerFired = false;
+    director.scheduler().schedule([&](float) { timerFired = true; }, 0.6f);
+    TouchDispatcher touches;
+    CountingServices app;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    DesktopLoop loop(*window, director, touches, app);
+    int frames = 0;
+    loop.setFrameHook([&] { ++frames; });
+    loop.setQuitWhen([&] { return timerFired; });
+    std::atomic<bool> ended{false};
+    std::thread input([&ended] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        pushMouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+        // A safety net: the timer ends the loop long before.
+        for (int i = 0; i < 300 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    loop.run();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ended = true;
+    input.join();
+
+    EXPECT_TRUE(timerFired);
+    EXPECT_LT(wall, 2.0);
+    EXPECT_FLOAT_EQ(pad->position().x, 50);
+    EXPECT_GE(frames, 2);    // the move was stepped frame by frame
+    EXPECT_LE(frames, 20);   // at sixty a second the 0.6 s would take 36
+}
