@@ -14,7 +14,7 @@ GameHarness::GameHarness(Config c) {
     log_.setEcho(std::getenv("TILVANE_TEST_LOG") != nullptr);
     log_.setCapture(true);
     AppOptions o;
-    o.headless = true;
+    o.headless = c.headless;
     o.realAudio = false;
     o.openLinks = false;
     o.frameWidth = c.frameWidth;

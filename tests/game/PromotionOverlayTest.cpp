@@ -103,7 +103,7 @@ protected:
 
     GameHarness& launch(const std::string& when = "2024-01-10T09:30:00",
                         engine::Platform platform = engine::Platform::Linux,
-                        engine::Language language = engine::Language::Other) {
+                        engine::Language language = engine::Language::Other, bool headless = true) {
         harness_.reset();  // the previous launch ends first
         GameHarness::Config c;
         c.dataDir = data_->path();
@@ -111,6 +111,7 @@ protected:
         c.date = date(when);
         c.platform = platform;
         c.language = language;
+        c.headless = headless;
         harness_ = std::make_unique<GameHarness>(c);
         return *harness_;
     }
@@ -579,6 +580,20 @@ TEST_F(PromoOverlay, PictureLargerThanTheCanvasIsFittedAndBackAnswersNo) {
         EXPECT_FALSE(h().app().director().runningScene()->isPaused());
         EXPECT_EQ(hostCalls("AppController", "showAds"), 1) << "one no, however often it is given";
     }
+}
+
+// In a window the frames never wait for the decoder: the overlay comes once a frame finds the
+// picture decoded.
+TEST_F(PromoOverlay, InAWindowTheOverlayComesWhenAFrameFindsThePictureDecoded) {
+    installed();
+    serve({"a"});
+    std::ofstream(data_->path() + "a_en.png", std::ios::binary) << jpegtest::encode(1200, 1600, true);
+    launch("2024-01-10T09:30:00", engine::Platform::Linux, engine::Language::Other, false);
+    ASSERT_TRUE(waitForOverlay());
+    auto* picture = dynamic_cast<engine::Sprite*>(layer()->children()[0].get());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->size().width, 1200);
+    EXPECT_FLOAT_EQ(picture->scaleX(), 640.0f / 1200);
 }
 
 // A progressive JPEG that repeats its scans, made here: refused by its scan count, deleted,
