@@ -105,7 +105,8 @@ std::string KeyValueStore::serialize(const std::map<std::string, Value>& values)
 void KeyValueStore::load() {
     const FileRead file = readRegularFile(path_, kMaxFileBytes);
     if (file.fault == FileRead::Fault::Missing) return;  // first run: nothing stored yet
-    if (file.fault == FileRead::Fault::TooLarge) return setAside("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    if (file.fault == FileRead::Fault::TooLarge)
+        return setAside("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
     if (!file.ok()) return keepInMemory("is " + file.why());
     std::vector<std::string> dropped;
     if (!parse(file.bytes, values_, &dropped)) return setAside("is not a valid store file");

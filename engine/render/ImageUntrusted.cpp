@@ -21,9 +21,13 @@ bool withinBounds(std::uint64_t w, std::uint64_t h, const UntrustedLimits& limit
     return w >= 1 && h >= 1 && w <= side && h <= side && w * h <= static_cast<std::uint64_t>(limits.maxPixels);
 }
 
-SDL_Surface* newRgbaSurface(int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32); }
+SDL_Surface* newRgbaSurface(int w, int h) {
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+}
 
-bool isPng(const std::string& b) { return b.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(b.data()), 0, 8) == 0; }
+bool isPng(const std::string& b) {
+    return b.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(b.data()), 0, 8) == 0;
+}
 bool isJpeg(const std::string& b) { return b.size() >= 3 && b.compare(0, 3, "\xFF\xD8\xFF") == 0; }
 
 SDL_Surface* decodePng(const std::string& bytes, const UntrustedLimits& limits, const char*& refusal) {
@@ -98,15 +102,17 @@ SDL_Surface* decodeJpeg(const std::string& bytes, JpegGuard& g) {
     cinfo.mem->max_memory_to_use = kMaxJpegMemory;
     g.progress.progress_monitor = onJpegProgress;
     cinfo.progress = &g.progress;
+    const auto common = reinterpret_cast<j_common_ptr>(&cinfo);
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
-    if (!withinBounds(cinfo.image_width, cinfo.image_height, *g.limits)) abortJpeg(reinterpret_cast<j_common_ptr>(&cinfo), "larger than allowed");
+    if (!withinBounds(cinfo.image_width, cinfo.image_height, *g.limits)) abortJpeg(common, "larger than allowed");
     cinfo.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&cinfo);
     surface = newRgbaSurface(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
-    if (!surface) abortJpeg(reinterpret_cast<j_common_ptr>(&cinfo), "no memory for its pixels");
+    if (!surface) abortJpeg(common, "no memory for its pixels");
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = static_cast<JSAMPROW>(surface->pixels) + static_cast<std::ptrdiff_t>(cinfo.output_scanline) * surface->pitch;
+        const auto y = static_cast<std::ptrdiff_t>(cinfo.output_scanline);
+        JSAMPROW row = static_cast<JSAMPROW>(surface->pixels) + y * surface->pitch;
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
