@@ -2,7 +2,7 @@
 // The rotation and the overlay are in HTTPRotation.cpp.
 #include "promotion/HTTP.h"
 
-#include "screens/DeviceInfo.h"
+#include "promotion/DeviceInfo.h"
 #include "engine/platform/Encoding.h"
 #include "engine/render/ImageDecodeJob.h"
 

@@ -2,7 +2,7 @@
 // (shown over the paused scene, removed by the no button).
 #include "promotion/HTTP.h"
 
-#include "screens/DeviceInfo.h"
+#include "promotion/DeviceInfo.h"
 #include "screens/UIManager.h"
 #include "promotion/PromotionOverlay.h"
 

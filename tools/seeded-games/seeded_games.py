@@ -5,8 +5,8 @@ the two folders with `diff -r`.
 
 The player opens the game through the help pages, then mixes taps, sideways and downward
 swipes, keys, the pause panel and trips to the background at random moments, and every few
-seconds asks for a new game (the result screen's retry button and the confirm key; on the
-game screen both are no more than one more input). The random moments and points come from
+seconds asks for a new game with the confirm key (the result screen's retry; on the game
+screen it does nothing, or closes the pause panel). The random moments and points come from
 the seed, so the same seed writes the same script; the game itself runs with that seed too.
 
 usage: seeded_games.py EXE OUT_DIR [--seconds S] [--seed N] [--every S] [--resources DIR]
@@ -104,7 +104,7 @@ def write_script(device, seed, seconds, every, out_dir):
         one_input(w, rng, width)
         w.wait(rng.choice([0.1, 0.2, 0.3, 0.5, 0.8, 1.2, 2.0]))
         if w.t >= next_retry:
-            w.cmd(rng.choice(["press Button_4", "key confirm"]))
+            w.cmd("key confirm")
             next_retry = w.t + 4
     w.cmd("quit")
     return "\n".join(w.lines) + "\n", w.dumps
@@ -129,9 +129,10 @@ def main():
         with open(path, "w") as f:
             f.write(script)
         data = os.path.join(out, "data")
-        subprocess.run(["rm", "-rf", data], check=True)
+        log = os.path.join(out, "log.txt")
+        subprocess.run(["rm", "-rf", data, log], check=True)
         cmd = [a.exe, "--headless", "--device", device, "--data-dir", data,
-               "--log", os.path.join(out, "log.txt"), "--script", path]
+               "--log", log, "--script", path]
         if a.resources:
             cmd += ["--resources", a.resources]
         run = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
