@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -107,6 +109,20 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
         ::close(dfd);
     }
     return true;
+}
+
+void removeLeftoverTemporaries(const std::string& path) {
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".";
+    constexpr std::size_t kSuffix = 6;  // the XXXXXX of mkostemp
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(target.has_parent_path() ? target.parent_path() : ".", ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool temporary = name.size() == prefix.size() + kSuffix && name.starts_with(prefix) &&
+                               std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                                           [](unsigned char c) { return std::isalnum(c) != 0; });
+        if (temporary && entry.is_regular_file(ec)) fs::remove(entry.path(), ec);
+    }
 }
 
 std::string FileRead::why() const {

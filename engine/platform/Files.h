@@ -43,6 +43,10 @@ std::string executableDir();
 // the directory), so writers never share a temporary file and readers never see half a file.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
+// Removes the temporary files that writes of path left behind when their process died mid-
+// write. Only for a writer that knows no other one writes path meanwhile (it holds its lock).
+void removeLeftoverTemporaries(const std::string& path);
+
 // The most that readFile takes in; outside files beyond it are refused, not read.
 inline constexpr std::size_t kMaxReadBytes = 64u << 20;
 

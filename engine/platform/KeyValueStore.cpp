@@ -41,8 +41,12 @@ const T* lookup(const std::map<std::string, KeyValueStore::Value>& values, const
 
 KeyValueStore::KeyValueStore(std::string path, Log& log)
     : path_(std::move(path)), log_(log), lock_(std::make_unique<FileLock>(path_ + ".lock")) {
-    if (heldElsewhere()) keepInMemory("is in use by another process");
-    else load();
+    if (heldElsewhere()) {
+        keepInMemory("is in use by another process");
+        return;
+    }
+    if (lock_->state() == FileLock::State::Held) removeLeftoverTemporaries(path_);
+    load();
 }
 
 KeyValueStore::~KeyValueStore() = default;

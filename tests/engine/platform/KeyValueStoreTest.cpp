@@ -307,6 +307,11 @@ TEST_F(PlatformStore, SurvivesAWriterKilledMidWrite) {
         last = n;
     }
     EXPECT_GT(last, 0);  // the writers did write
+    // What the killed writers left half-written is cleared by the next store that holds the file.
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "store.json" || name == "store.json.lock") << "left behind: " << name;
+    }
 }
 
 } // namespace
