@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -89,6 +91,9 @@ std::string executableDir() {
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     const fs::path target(path);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // Only a regular file is replaced: renaming over a device or a FIFO would remove it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
     std::string tmp = path + ".XXXXXX";
     const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) return false;
@@ -106,15 +111,29 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     return true;
 }
 
+void removeLeftoverTemporaries(const std::string& path) {
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".";
+    constexpr std::size_t kSuffix = 6;  // the XXXXXX of mkostemp
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(target.has_parent_path() ? target.parent_path() : ".", ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool temporary = name.size() == prefix.size() + kSuffix && name.starts_with(prefix) &&
+                               std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                                           [](unsigned char c) { return std::isalnum(c) != 0; });
+        if (temporary && entry.is_regular_file(ec)) fs::remove(entry.path(), ec);
+    }
+}
+
 std::string FileRead::why() const {
     switch (fault) {
-    case Fault::None: return "read";
-    case Fault::Missing: return "not found";
+    case Fault::None: return "readable";
+    case Fault::Missing: return "missing";
     case Fault::NotRegular: return "not a regular file";
-    case Fault::Unreadable: return "cannot be read";
+    case Fault::Unreadable: return "unreadable";
     case Fault::TooLarge: return "too large";
     }
-    return "cannot be read";
+    return "unreadable";
 }
 
 FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {

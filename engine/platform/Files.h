@@ -43,6 +43,10 @@ std::string executableDir();
 // the directory), so writers never share a temporary file and readers never see half a file.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
+// Removes the temporary files that writes of path left behind when their process died mid-
+// write. Only for a writer that knows no other one writes path meanwhile (it holds its lock).
+void removeLeftoverTemporaries(const std::string& path);
+
 // The most that readFile takes in; outside files beyond it are refused, not read.
 inline constexpr std::size_t kMaxReadBytes = 64u << 20;
 
@@ -53,7 +57,7 @@ struct FileRead {
     Fault fault = Fault::None;
     std::string bytes;
     bool ok() const { return fault == Fault::None; }
-    // "not found", "not a regular file", ... for error lines.
+    // "missing", "not a regular file", "unreadable" or "too large", for error lines.
     std::string why() const;
 };
 FileRead readRegularFile(const std::string& path, std::size_t maxBytes);

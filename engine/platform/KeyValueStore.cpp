@@ -41,8 +41,12 @@ const T* lookup(const std::map<std::string, KeyValueStore::Value>& values, const
 
 KeyValueStore::KeyValueStore(std::string path, Log& log)
     : path_(std::move(path)), log_(log), lock_(std::make_unique<FileLock>(path_ + ".lock")) {
-    if (heldElsewhere()) keepInMemory("is in use by another process");
-    else load();
+    if (heldElsewhere()) {
+        keepInMemory("is in use by another process");
+        return;
+    }
+    if (lock_->state() == FileLock::State::Held) removeLeftoverTemporaries(path_);
+    load();
 }
 
 KeyValueStore::~KeyValueStore() = default;
@@ -105,8 +109,9 @@ std::string KeyValueStore::serialize(const std::map<std::string, Value>& values)
 void KeyValueStore::load() {
     const FileRead file = readRegularFile(path_, kMaxFileBytes);
     if (file.fault == FileRead::Fault::Missing) return;  // first run: nothing stored yet
-    if (file.fault == FileRead::Fault::TooLarge) return setAside("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
-    if (!file.ok()) return keepInMemory(file.why());
+    if (file.fault == FileRead::Fault::TooLarge)
+        return setAside("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    if (!file.ok()) return keepInMemory("is " + file.why());
     std::vector<std::string> dropped;
     if (!parse(file.bytes, values_, &dropped)) return setAside("is not a valid store file");
     for (const std::string& key : dropped)

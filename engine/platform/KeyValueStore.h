@@ -5,7 +5,8 @@
 // of another type is dropped alone, with a line.
 //
 // One store object per file at a time: it holds a lock on "<file>.lock" for its life, so a
-// second process never writes back its stale copy. A store that is held elsewhere, or whose
+// second process never writes back its stale copy, and the holder may clear what a writer
+// killed mid-write left beside the file. A store that is held elsewhere, or whose
 // file exists but cannot be read (permissions, not a regular file), is never written over:
 // it plays on in memory, with one line.
 #include <cstdint>

@@ -52,7 +52,7 @@ void resultKey(MyApp& app, ResultLy& result, const engine::KeyEvent& e) {
 } // namespace
 
 void dispatchKey(MyApp& app, const engine::KeyEvent& e) {
-    if (!app.isObjectExists(MyApp::INSTANCE_UIMGR) || overlayShown(app)) return;
+    if (!app.isObjectExists(MyApp::INSTANCE_UIMGR) || overlayTakesKey(app, e)) return;
     UIManager& mgr = app.uiMgr();
     if (app.director().isReplacingScene()) return;
     BaseLayer* layer = mgr.getLayer(mgr.currentUIName);

@@ -7,8 +7,12 @@
 #include "board/ChainMarker.h"
 
 #include "engine/core/Label.h"
+#include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -61,6 +65,42 @@ TEST(BoardLooks, PreviewSymbolIsNeverCutByTheTopEdge) {
         EXPECT_LE(top, g.h.app().canvasSize().height);
         EXPECT_GE(bottom, tip->position().y);
         EXPECT_GT(top - bottom, 6.0f) << "still big enough to read";
+    }
+}
+
+// Relative luminance of an sRGB colour (0 black to 1 white).
+double luminance(double r, double g, double b) {
+    auto lin = [](double c) {
+        c /= 255;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// Each symbol laid over each colour of each palette: its most distinct pixel stands out from
+// the block by at least 3 : 1 (the usual floor for shapes that must be recognised).
+TEST(BoardLooks, EverySymbolStandsOutOnEveryColourOfEveryPalette) {
+    for (const char* file : {"sym_circle.png", "sym_triangle.png", "sym_square.png", "sym_diamond.png"}) {
+        const auto symbol = engine::Image::load(std::string(TILVANE_SOURCE_DIR) + "/res/ui/" + file);
+        ASSERT_TRUE(symbol) << file;
+        for (const auto& palette : FightLy::colors) {
+            for (const engine::Color4& block : palette) {
+                SCOPED_TRACE(std::string(file) + " on " + std::to_string(block.r) + "," + std::to_string(block.g) +
+                             "," + std::to_string(block.b));
+                const double under = luminance(block.r, block.g, block.b);
+                double best = 1;
+                for (int y = 0; y < symbol->height(); ++y)
+                    for (int x = 0; x < symbol->width(); ++x) {
+                        const std::uint32_t p = symbol->pixelRGBA(x, y);
+                        const double a = (p & 0xff) / 255.0;
+                        auto over = [&](int shift, double c) { return ((p >> shift) & 0xff) * a + c * (1 - a); };
+                        best = std::max(best, contrast(luminance(over(24, block.r), over(16, block.g), over(8, block.b)), under));
+                    }
+                EXPECT_GE(best, 3.0);
+            }
+        }
     }
 }
 

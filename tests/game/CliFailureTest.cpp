@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 #include <sstream>
 
 namespace {
@@ -28,6 +29,7 @@ TEST(CliFailure, EveryFailureOfARunIsAMessageAndANonZeroExit) {
     write(d + "dump.txt", "wait 0.1\ndump /dev/full\n");
     write(d + "press.txt", "wait 0.1\npress noSuchWidget\n");
     write(d + "large.txt", std::string(5u << 20, '#'));
+    ASSERT_EQ(::mkfifo((d + "fifo.txt").c_str(), 0644), 0);
     const struct {
         std::string args;
         int code;
@@ -38,6 +40,7 @@ TEST(CliFailure, EveryFailureOfARunIsAMessageAndANonZeroExit) {
         {"--log /dev/full --script " + d + "wait.txt", 1, "writing the log file /dev/full failed"},
         {"--script " + d, 2, "cannot read script " + d + ": not a regular file"},
         {"--script /dev/zero", 2, "cannot read script /dev/zero: not a regular file"},
+        {"--script " + d + "fifo.txt", 2, "fifo.txt: not a regular file"},
         {"--script " + d + "large.txt", 2, "too large (a script has at most 4 MiB)"},
     };
     for (const auto& row : table) {

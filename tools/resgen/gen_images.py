@@ -27,7 +27,7 @@ import icons  # noqa: E402
 from blocks import edge_picture  # noqa: E402
 from help_pages import PAGES  # noqa: E402
 from words import say  # noqa: E402
-from draw import (BLOCKS, BLUE, BOARD, BOMB, CARD_EDGE, CORAL, CREAM, GOLD, INK, MINT,  # noqa: E402
+from draw import (BLOCKS, BLUE, CORAL, CREAM, GOLD, INK, MINT,  # noqa: E402
                   MUTED, SAND_DARK, SKY, SS, WHITE, Canvas, font, rgba, shade)
 
 LIP = 6            # height of the darker edge under a raised button

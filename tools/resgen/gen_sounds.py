@@ -30,7 +30,7 @@ except ImportError:  # a Python without numpy came first on PATH: use the system
 
 FX_RATE = 22050
 MUSIC_RATE = 32000
-OGG_QUALITY = "1"  # about 45 kbit/s for this mono material
+OGG_QUALITY = "1"  # about 30 kbit/s on average for this soft mono material
 TAU = 2 * np.pi
 
 # Peak of each file in dBFS.
@@ -42,8 +42,8 @@ LEVELS = {
     "delete.wav": -18.0,   # one per cleared block, all at once
     "baoza.mp3": -7.0,
     "gameover.mp3": -8.0,
-    "bkgin.mp3": -15.0,
-    "bkgin02.mp3": -15.0,
+    "bkgin.mp3": -13.0,
+    "bkgin02.mp3": -13.0,
 }
 
 
@@ -216,18 +216,21 @@ def render_loop(bpm, sections, events, name):
 
 
 def phrase(rng, chord, bar_beats=4, density=0.6):
-    """A bar of melody: (beat, midi, beats) on pentatonic notes near the chord's tones,
-    moving mostly by step, with rests so it breathes."""
-    tones = [p for p in PENTA if (p % 12) in {c % 12 for c in chord[1:4]}] or PENTA
+    """A bar of melody: (beat, midi, beats) on the pentatonic scale, starting on a chord tone
+    of the middle register and moving mostly by step (turning back at the ends of the
+    scale), with rests so it breathes."""
+    classes = {c % 12 for c in chord[1:4]}
+    middle = [i for i, p in enumerate(PENTA) if 62 <= p <= 76]
+    starts = [i for i in middle if PENTA[i] % 12 in classes] or middle
     notes, b = [], 0.0
-    cur = rng.choice(tones)
+    i = rng.choice(starts)
     while b < bar_beats:
-        length = rng.choice([0.5, 1.0, 1.0, 1.5, 2.0])
-        length = min(length, bar_beats - b)
+        length = min(rng.choice([0.5, 1.0, 1.0, 1.5, 2.0]), bar_beats - b)
         if rng.random() < density:
-            notes.append((b, cur, length))
-        i = PENTA.index(cur) if cur in PENTA else 4
-        cur = PENTA[max(0, min(len(PENTA) - 1, i + rng.choice([-2, -1, -1, 1, 1, 2])))]
+            notes.append((b, PENTA[i], length))
+        i += rng.choice([-2, -1, -1, 1, 1, 2])
+        if i < 0 or i >= len(PENTA):
+            i = max(0, min(len(PENTA) - 1, -i if i < 0 else 2 * (len(PENTA) - 1) - i))
         b += length
     return notes
 

@@ -22,13 +22,14 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Audio;
 
-// A mono 16-bit PCM RIFF/WAVE file of `seconds` of a 440 Hz tone at `amplitude` of full scale.
-std::string makeWav(double seconds, double amplitude = 0.25) {
+// A mono 16-bit PCM RIFF/WAVE file of `seconds` of a tone at `amplitude` of full scale (a
+// frequency of 0 gives a steady level).
+std::string makeWav(double seconds, double amplitude = 0.25, double frequency = 440) {
     const std::uint32_t rate = 22050;
     const auto samples = static_cast<std::uint32_t>(rate * seconds);
     std::string pcm;
     for (std::uint32_t i = 0; i < samples; ++i) {
-        const auto v = static_cast<std::int16_t>(32767 * amplitude * std::sin(2 * M_PI * 440 * i / rate));
+        const auto v = static_cast<std::int16_t>(32767 * amplitude * std::cos(2 * M_PI * frequency * i / rate));
         pcm += static_cast<char>(v & 0xff);
         pcm += static_cast<char>((v >> 8) & 0xff);
     }
@@ -67,8 +68,9 @@ protected:
         fs::create_directories(dir_);
         const std::string wav = makeWav(1.0);
         write("a.wav", wav);
-        write("b.mp4", wav);
-        write("loud.wav", makeWav(0.3, 0.7));  // WAV bytes under an MP4 name: decoded by content
+        write("b.mp4", wav);  // WAV bytes under an MP4 name: decoded by content
+        // A steady level: copies that start a buffer apart still add up in full.
+        write("loud.wav", makeWav(0.3, 0.7, 0));
         write("garbage.wav", std::string(2000, '\x5a'));
         // A real MP4 start ("ftyp" at bytes 4-7): no decoder here takes it.
         write("real.mp4", std::string("\0\0\0\x20" "ftypisom\0\0\x02\0isomiso2", 24) +
@@ -124,7 +126,7 @@ TEST_F(AudioTest, DevicePlaysWavWhateverItsNameEnding) {
     EXPECT_EQ(errorLines(), 0u);
 }
 
-// Eight loud effects at once sum to about 5.6 times full scale; what leaves the mixer stays
+// Eight loud effects at once sum to 5.6 times full scale; what leaves the mixer stays
 // under the limiter's ceiling. The dummy device mixes in real time, so the test waits.
 TEST_F(AudioTest, ManySoundsAtOnceNeverClip) {
     auto audio = device();

@@ -179,13 +179,11 @@ TEST_F(PlatformStore, UnreadableStoreIsNeverWrittenOver) {
         const char* name;
         std::function<void(const std::string&)> make;
     } cases[] = {
-        {"no read permission", [&](const std::string& p) { writeText(p, best); fs::permissions(p, fs::perms::none); }},
         {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
         {"a folder", [](const std::string& p) { fs::create_directory(p); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (std::string(c.name) == "no read permission" && ::geteuid() == 0) continue;  // root reads it anyway
         TempDir d;
         const std::string p = d.file("store.json");
         c.make(p);
@@ -197,11 +195,30 @@ TEST_F(PlatformStore, UnreadableStoreIsNeverWrittenOver) {
         EXPECT_EQ(s.getInt("score", 0), 354) << "play goes on in memory";
         EXPECT_EQ(errorLines(), 1u);
         EXPECT_EQ(fs::status(p).type(), type);
-        fs::permissions(p, fs::perms::owner_all, fs::perm_options::add);
-        if (type == fs::file_type::regular) {
-            EXPECT_EQ(readText(p), best);
-        }
     }
+}
+
+TEST_F(PlatformStore, StoreWithoutReadPermissionIsNeverWrittenOver) {
+    const std::string best = R"({"score": 900})";
+    fs::permissions(dir.path(), fs::perms::all);
+    writeText(path, best);
+    fs::permissions(path, fs::perms::none);
+    // Root reads every file: the store runs in a child that is an ordinary user.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        engine::Log quiet;
+        quiet.setEcho(false);
+        KeyValueStore s(path, quiet);
+        s.setInt("score", 354);
+        ::_exit(s.persists() || s.getInt("score", 0) != 354 ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's store wrote or lost its value";
+    fs::permissions(path, fs::perms::owner_read);
+    EXPECT_EQ(readText(path), best);
 }
 
 // While one store holds the file, a second one (another process, or another open) only reads
@@ -290,6 +307,11 @@ TEST_F(PlatformStore, SurvivesAWriterKilledMidWrite) {
         last = n;
     }
     EXPECT_GT(last, 0);  // the writers did write
+    // What the killed writers left half-written is cleared by the next store that holds the file.
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "store.json" || name == "store.json.lock") << "left behind: " << name;
+    }
 }
 
 } // namespace
