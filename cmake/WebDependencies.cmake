@@ -32,6 +32,11 @@ add_library(dep::json ALIAS dep_json)
 
 add_library(Threads::Threads INTERFACE IMPORTED)  # one thread: nothing to link
 
+# No libjpeg here (SDL_image is built without JPEG too): downloaded JPEGs are refused.
+add_library(dep_jpeg INTERFACE)
+add_library(dep::jpeg ALIAS dep_jpeg)
+set(TILVANE_HAS_JPEG OFF)
+
 # Exceptions are caught and reported by the game's error handling.
 add_compile_options(-fexceptions -Wno-dollar-in-identifier-extension)  # EM_ASM names its arguments $0, $1
 add_link_options(-fexceptions)

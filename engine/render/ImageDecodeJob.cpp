@@ -2,17 +2,27 @@
 
 #include "engine/platform/Files.h"
 
+#include <system_error>
+
 namespace engine {
 
 ImageDecodeJob::ImageDecodeJob(std::string path, UntrustedLimits limits)
     : path_(std::move(path)), cancel_(std::make_shared<std::atomic<bool>>(false)) {
-    result_ = std::async(std::launch::async, [path = path_, limits, cancel = cancel_] {
+    auto decode = [path = path_, limits, cancel = cancel_] {
         Result r;
         FileRead file = readRegularFile(path, limits.maxBytes);
         if (!file.ok()) r.refusal = "the file is " + file.why();
         else r.picture = Image::decodeUntrusted(file.bytes, limits, &r.refusal, cancel.get());
         return r;
-    });
+    };
+    try {
+        result_ = std::async(std::launch::async, decode);
+    } catch (const std::system_error&) {
+        // No thread can be made (a browser build without threads): decoded at once, still
+        // within the bounds.
+        result_ = std::async(std::launch::deferred, decode);
+        result_.wait();
+    }
 }
 
 ImageDecodeJob::~ImageDecodeJob() {

@@ -14,4 +14,11 @@ struct Image::Impl {
 // Wraps a surface (taking ownership), converting it to RGBA32; nullptr on failure.
 std::shared_ptr<Image> imageFromSurface(SDL_Surface* s);
 
+// For the untrusted decoders: whether a size is within the limits, and a new RGBA32 surface.
+bool withinBounds(std::uint64_t w, std::uint64_t h, const UntrustedLimits& limits);
+SDL_Surface* newRgbaSurface(int w, int h);
+// Decodes a JPEG from outside within the limits; nullptr with the reason in `refusal`.
+SDL_Surface* decodeUntrustedJpeg(const std::string& bytes, const UntrustedLimits& limits,
+                                 const std::atomic<bool>* cancel, const char*& refusal);
+
 } // namespace engine

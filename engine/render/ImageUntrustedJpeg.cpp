@@ -1,0 +1,90 @@
+// The JPEG side of Image::decodeUntrusted, with libjpeg-turbo: the size comes from the header
+// before any pixel is decoded, the progress monitor counts the scans of a progressive JPEG and
+// watches the clock, and the error manager aborts the decode.
+#include "engine/render/ImageImpl.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace engine {
+namespace {
+
+constexpr long kMaxJpegMemory = 256L << 20;  // libjpeg's own working memory
+
+// The error manager comes first, so that libjpeg's pointer to it leads back to the guard.
+struct JpegGuard {
+    jpeg_error_mgr err;
+    jpeg_progress_mgr progress;
+    std::jmp_buf jump;
+    const UntrustedLimits* limits;
+    std::chrono::steady_clock::time_point deadline;
+    const std::atomic<bool>* cancel;
+    const char* refusal;
+};
+
+[[noreturn]] void abortJpeg(j_common_ptr c, const char* why) {
+    auto* g = reinterpret_cast<JpegGuard*>(c->err);
+    g->refusal = why;
+    std::longjmp(g->jump, 1);
+}
+
+void onJpegError(j_common_ptr c) { abortJpeg(c, "not a readable JPEG"); }
+void onJpegMessage(j_common_ptr, int) {}  // warnings of damaged data stay quiet; the bounds count
+
+void onJpegProgress(j_common_ptr c) {
+    const auto* g = reinterpret_cast<JpegGuard*>(c->err);
+    const auto* d = reinterpret_cast<j_decompress_ptr>(c);
+    if (d->input_scan_number > g->limits->maxScans) abortJpeg(c, "more scans than allowed");
+    if (g->cancel && g->cancel->load()) abortJpeg(c, "cancelled");
+    if (std::chrono::steady_clock::now() > g->deadline) abortJpeg(c, "took longer than allowed");
+}
+
+// Kept free of objects with destructors: libjpeg's errors leave it by longjmp.
+SDL_Surface* decodeJpeg(const std::string& bytes, JpegGuard& g) {
+    jpeg_decompress_struct cinfo;
+    SDL_Surface* volatile surface = nullptr;
+    cinfo.err = jpeg_std_error(&g.err);
+    g.err.error_exit = onJpegError;
+    g.err.emit_message = onJpegMessage;
+    if (setjmp(g.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        if (surface) SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = kMaxJpegMemory;
+    g.progress.progress_monitor = onJpegProgress;
+    cinfo.progress = &g.progress;
+    const auto common = reinterpret_cast<j_common_ptr>(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    if (!withinBounds(cinfo.image_width, cinfo.image_height, *g.limits)) abortJpeg(common, "larger than allowed");
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&cinfo);
+    surface = newRgbaSurface(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+    if (!surface) abortJpeg(common, "no memory for its pixels");
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const auto y = static_cast<std::ptrdiff_t>(cinfo.output_scanline);
+        JSAMPROW row = static_cast<JSAMPROW>(surface->pixels) + y * surface->pitch;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return surface;
+}
+
+} // namespace
+
+SDL_Surface* decodeUntrustedJpeg(const std::string& bytes, const UntrustedLimits& limits,
+                                 const std::atomic<bool>* cancel, const char*& refusal) {
+    JpegGuard g{};
+    g.limits = &limits;
+    g.deadline = std::chrono::steady_clock::now() + limits.maxTime;
+    g.cancel = cancel;
+    SDL_Surface* s = decodeJpeg(bytes, g);
+    if (!s) refusal = g.refusal;
+    return s;
+}
+
+} // namespace engine
