@@ -2,9 +2,16 @@
 
 #include "engine/platform/Files.h"
 
-#include <system_error>
-
 namespace engine {
+namespace {
+// A browser build without threads has none to give (a thread started there never runs): the
+// picture is decoded at once, still within the bounds.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkerThreads = false;
+#else
+constexpr bool kWorkerThreads = true;
+#endif
+} // namespace
 
 ImageDecodeJob::ImageDecodeJob(std::string path, UntrustedLimits limits)
     : path_(std::move(path)), cancel_(std::make_shared<std::atomic<bool>>(false)) {
@@ -15,14 +22,8 @@ ImageDecodeJob::ImageDecodeJob(std::string path, UntrustedLimits limits)
         else r.picture = Image::decodeUntrusted(file.bytes, limits, &r.refusal, cancel.get());
         return r;
     };
-    try {
-        result_ = std::async(std::launch::async, decode);
-    } catch (const std::system_error&) {
-        // No thread can be made (a browser build without threads): decoded at once, still
-        // within the bounds.
-        result_ = std::async(std::launch::deferred, decode);
-        result_.wait();
-    }
+    result_ = std::async(kWorkerThreads ? std::launch::async : std::launch::deferred, decode);
+    if (!kWorkerThreads) result_.wait();
 }
 
 ImageDecodeJob::~ImageDecodeJob() {
