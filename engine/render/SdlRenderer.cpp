@@ -80,14 +80,16 @@ void SdlRenderer::endFrame() {
     for (std::size_t i = firstShown_; i < ops_.size(); ++i) run(ops_[i]);
     lastCalls_ = ops_.size() - firstShown_;
     lastHidden_ = firstShown_;
+    lastCovered_ = covered_;
     ops_.clear();
     firstShown_ = 0;
     covered_ = false;
     SDL_RenderFlush(r_);
 }
 
-void SdlRenderer::drawFrame(const Node& root, Color4 clear) {
+void SdlRenderer::drawFrame(const Node& root, Color4 clear, const Node* under) {
     beginFrame(clear);
+    if (under) drawTree(*under, *this);
     drawTree(root, *this);
     endFrame();
 }

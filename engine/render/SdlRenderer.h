@@ -39,8 +39,9 @@ public:
     void beginFrame(Color4 clear);
     // Runs the frame's queued drawing on the target (before reading or presenting it).
     void endFrame();
-    // Draws a whole tree as one frame: beginFrame, drawTree, endFrame.
-    void drawFrame(const Node& root, Color4 clear);
+    // Draws a whole tree as one frame: beginFrame, drawTree (of `under` first, when given),
+    // endFrame.
+    void drawFrame(const Node& root, Color4 clear, const Node* under = nullptr);
 
     void fillRect(const Affine& world, Size size, Color4 color) override;
     void drawImage(const Image& image, const Affine& world, Size size, Color3 tint,
@@ -53,6 +54,8 @@ public:
     // Of the last frame's queued calls, how many reached SDL and how many were hidden.
     std::size_t lastFrameCalls() const { return lastCalls_; }
     std::size_t lastFrameHidden() const { return lastHidden_; }
+    // Whether an opaque fill covered everything that showed of the last frame.
+    bool lastFrameCovered() const { return lastCovered_; }
 
 private:
     struct CachedTexture {
@@ -96,6 +99,7 @@ private:
     std::size_t firstShown_ = 0;
     bool covered_ = false;
     std::size_t lastCalls_ = 0, lastHidden_ = 0;
+    bool lastCovered_ = false;
 };
 
 } // namespace engine

@@ -185,11 +185,13 @@ std::unique_ptr<Window> Window::open(const Options& o, Log& log) {
     return std::make_unique<Window>(std::move(impl));
 }
 
-void Window::present(const Node& root, Color4 clear) {
+void Window::present(const Node& root, Color4 clear, const Node* under) {
     impl_->renderer->setMapping(impl_->mapping());
-    impl_->renderer->drawFrame(root, clear);
+    impl_->renderer->drawFrame(root, clear, under);
     SDL_RenderPresent(impl_->sdl);
 }
+
+bool Window::lastFrameCovered() const { return impl_->renderer->lastFrameCovered(); }
 
 Vec2 Window::windowToCanvas(int x, int y) const {
     int ww = 0, wh = 0, ow = 0, oh = 0;

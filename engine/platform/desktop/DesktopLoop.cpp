@@ -94,10 +94,16 @@ void DesktopLoop::advance(double elapsed) {
     for (int i = 0; i < steps.count; ++i) call([&] { director_.step(steps.dt[i]); });
 }
 
+void DesktopLoop::setLaunchScreen(std::unique_ptr<Node> screen, Color4 background) {
+    launch_ = std::move(screen);
+    launchBackground_ = background;
+}
+
 void DesktopLoop::redrawIfDirty() {
     Scene* scene = director_.runningScene();
     if (!scene || !scene->isDirty()) return;
-    window_.present(*scene, clear_);
+    window_.present(*scene, launch_ ? launchBackground_ : clear_, launch_.get());
+    if (launch_ && window_.lastFrameCovered()) launch_.reset();
     scene->clearDirty();
 }
 

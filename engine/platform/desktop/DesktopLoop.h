@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 union SDL_Event;
@@ -24,6 +25,7 @@ namespace engine {
 
 class AppServices;
 class Director;
+class Node;
 class TouchDispatcher;
 class Window;
 
@@ -57,6 +59,9 @@ public:
     // Checked once a frame, after the hook; true ends the loop.
     void setQuitWhen(std::function<bool()> fn) { quitWhen_ = std::move(fn); }
     void setClearColor(Color4 c) { clear_ = c; }
+    // A launch screen (as a phone shows one while an app starts): drawn over `background` under
+    // the scene's frames until a frame of the scene covers the whole frame, then let go.
+    void setLaunchScreen(std::unique_ptr<Node> screen, Color4 background);
     // Wraps every call into the game (steps, touches, the frame hook), so the game can report
     // what escapes them and play on.
     using Guard = std::function<void(const std::function<void()>&)>;
@@ -110,6 +115,8 @@ private:
     double carried_ = 0;            // fixed-step time not yet stepped
     std::vector<int> controllers_;  // instance ids of the open game controllers
     Color4 clear_{0, 0, 0, 255};
+    std::unique_ptr<Node> launch_;
+    Color4 launchBackground_;
     std::uint64_t lastTick_ = 0;
     bool running_ = false;
     bool minimised_ = false;

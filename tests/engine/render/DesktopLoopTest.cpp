@@ -381,3 +381,37 @@ TEST(RenderDesktopLoop, AStillSceneSleepsUntilAnEventOrItsTimer) {
     EXPECT_GE(frames, 2);    // the move was stepped frame by frame
     EXPECT_LE(frames, 20);   // at sixty a second the 0.6 s would take 36
 }
+
+// The launch screen stays under the scene's frames until one covers the whole frame.
+TEST(RenderDesktopLoop, TheLaunchScreenGoesOnceTheSceneCoversTheFrame) {
+    Log log;
+    log.setEcho(false);
+    auto window = Window::open({"test", 640, 1136, 0.5f}, log);
+    ASSERT_TRUE(window);
+    Director director;
+    Scene* scene = director.runScene(std::make_unique<Scene>(window->canvas()));
+    scene->addChild(std::make_unique<ColorRect>(Color4{0, 0, 255, 255}, Size{640, 500}));  // covers a part
+    TouchDispatcher touches;
+    CountingServices app;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    auto launch = std::make_unique<Node>();
+    const std::shared_ptr<bool> launchAlive = launch->lifeToken();
+
+    DesktopLoop loop(*window, director, touches, app);
+    loop.setLaunchScreen(std::move(launch), {232, 216, 208, 255});
+    loop.setFixedStep(1.0 / 60);  // frame by frame, whatever is due
+    int frames = 0;
+    bool aliveWhilePartlyCovered = false;
+    loop.setFrameHook([&] {
+        ++frames;
+        if (frames == 3) {
+            aliveWhilePartlyCovered = *launchAlive;
+            scene->addChild(std::make_unique<ColorRect>(Color4{9, 9, 9, 255}, Size{640, 1136}));
+        }
+    });
+    loop.setQuitWhen([&] { return frames >= 5; });
+    loop.run();
+
+    EXPECT_TRUE(aliveWhilePartlyCovered);
+    EXPECT_FALSE(*launchAlive);
+}
