@@ -24,6 +24,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target) : r_(target) {
 SdlRenderer::~SdlRenderer() { dropTextures(); }
 
 void SdlRenderer::dropTextures() {
+    invalidate();  // the device lost its pixels too
     ops_.clear();  // queued calls may name the textures
     firstShown_ = 0;
     covered_ = false;
@@ -60,6 +61,22 @@ void SdlRenderer::beginFrame(Color4 clear) {
 void SdlRenderer::endFrame() {
     // The renderer's state may have been changed by others since the last frame.
     blend_ = -1;
+    if (partial_ && findDamage()) {
+        runDamaged();
+    } else {
+        runWhole();
+    }
+    lastCalls_ = ops_.size() - firstShown_;
+    lastHidden_ = firstShown_;
+    lastCovered_ = covered_;
+    keepForNextFrame();
+    ops_.clear();
+    firstShown_ = 0;
+    covered_ = false;
+    SDL_RenderFlush(r_);
+}
+
+void SdlRenderer::runWhole() {
     SDL_RenderSetClipRect(r_, nullptr);
     if (whole_) {
         if (!covered_) {
@@ -78,13 +95,29 @@ void SdlRenderer::endFrame() {
     }
     SDL_GetRenderDrawColor(r_, &drawColor_.r, &drawColor_.g, &drawColor_.b, &drawColor_.a);
     for (std::size_t i = firstShown_; i < ops_.size(); ++i) run(ops_[i]);
-    lastCalls_ = ops_.size() - firstShown_;
-    lastHidden_ = firstShown_;
-    lastCovered_ = covered_;
-    ops_.clear();
-    firstShown_ = 0;
-    covered_ = false;
-    SDL_RenderFlush(r_);
+    lastWhole_ = true;
+    lastPixels_ = static_cast<std::int64_t>(visible_.w) * visible_.h;
+}
+
+// Each rectangle of the region on its own: the clear (unless a call covers the frame), then
+// every call that meets it, clipped to it.
+void SdlRenderer::runDamaged() {
+    SDL_GetRenderDrawColor(r_, &drawColor_.r, &drawColor_.g, &drawColor_.b, &drawColor_.a);
+    for (const SDL_Rect& rect : damage_.rects()) {
+        SDL_RenderSetClipRect(r_, &rect);
+        if (!covered_) {
+            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+            blend_ = SDL_BLENDMODE_NONE;
+            SDL_SetRenderDrawColor(r_, clear_.r, clear_.g, clear_.b, clear_.a);
+            drawColor_ = clear_;
+            SDL_RenderFillRect(r_, &rect);
+        }
+        for (std::size_t i = firstShown_; i < ops_.size(); ++i)
+            if (meets(ops_[i].box, rect)) run(ops_[i]);
+    }
+    SDL_RenderSetClipRect(r_, nullptr);
+    lastWhole_ = false;
+    lastPixels_ = damage_.area();
 }
 
 void SdlRenderer::drawFrame(const Node& root, Color4 clear, const Node* under) {
@@ -118,7 +151,8 @@ void SdlRenderer::setModulation(CachedTexture& t, Color3 tint, std::uint8_t alph
 }
 
 // An opaque fill over everything that shows hides every call before it.
-void SdlRenderer::queue(const Op& op) {
+void SdlRenderer::queue(Op op) {
+    markBox(op);
     if (op.kind == Op::Kind::Fill && op.color.a == 255 && visible_.w > 0 && op.rect.x <= visible_.x &&
         op.rect.y <= visible_.y && op.rect.x + op.rect.w >= visible_.x + visible_.w &&
         op.rect.y + op.rect.h >= visible_.y + visible_.h) {
@@ -195,6 +229,8 @@ SdlRenderer::CachedTexture* SdlRenderer::texture(const Image& image) {
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         CachedTexture entry;
         entry.texture = t;
+        entry.w = src->w;
+        entry.h = src->h;
         it = textures_.emplace(image.id(), entry).first;
     }
     it->second.lastFrame = frame_;
@@ -209,6 +245,7 @@ void SdlRenderer::drawImage(const Image& image, const Affine& world, Size size, 
     const Affine m = mapping_.toPixels() * world;
     Op op;
     op.texture = t;
+    op.image = image.id();
     op.color = {tint.r, tint.g, tint.b, alpha};
     const bool aligned = axisAligned(m);
     if (aligned || quarterTurn(m)) {

@@ -188,7 +188,7 @@ void DesktopLoop::handle(const SDL_Event& e) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         window_.onRendererReset();
-        markSceneDirty();
+        redrawWhole();
         break;
     default:
         break;
@@ -208,16 +208,16 @@ void DesktopLoop::handleWindowEvent(const SDL_Event& e) {
         if (!minimised_) break;
         minimised_ = false;
         app_.notifyForeground();
-        markSceneDirty();
+        redrawWhole();
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         cancelTouch();
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        markSceneDirty();
+        redrawWhole();
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        markSceneDirty();
+        redrawWhole();
         notifyWindowChanged();
         break;
     case SDL_WINDOWEVENT_MOVED:
@@ -259,7 +259,7 @@ void DesktopLoop::handleKey(const SDL_Event& e) {
     const bool repeat = e.key.repeat != 0;
     if (*k == Key::FullScreen && !repeat) {
         window_.setFullScreen(!window_.isFullScreen());
-        markSceneDirty();
+        redrawWhole();
     }
     deliverKey(*k, repeat);
 }
@@ -304,7 +304,8 @@ void DesktopLoop::notifyWindowChanged() {
     call([&] { windowChanged_(x, y, w, h); });
 }
 
-void DesktopLoop::markSceneDirty() {
+void DesktopLoop::redrawWhole() {
+    window_.redrawWhole();
     if (Scene* scene = director_.runningScene()) scene->markDirty();
 }
 

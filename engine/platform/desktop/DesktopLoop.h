@@ -97,7 +97,7 @@ private:
     void handleController(const SDL_Event& e);
     void deliverKey(Key k, bool repeat);
     void notifyWindowChanged();
-    void markSceneDirty();
+    void redrawWhole();
     double seconds(std::uint64_t ticks) const;
     void call(const std::function<void()>& fn) { guard_ ? guard_(fn) : fn(); }
 
