@@ -28,14 +28,15 @@ void SdlRenderer::dropTextures() {
     ops_.clear();  // queued calls may name the textures
     firstShown_ = 0;
     covered_ = false;
-    for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
+    for (auto& [id, t] : textures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
     textures_.clear();
 }
 
 void SdlRenderer::evictStale() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastFrame > kTextureKeepFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -213,35 +214,55 @@ void SdlRenderer::fillRect(const Affine& world, Size size, Color4 color) {
     queue(op);
 }
 
+namespace {
+// Whether every pixel of an RGBA32 surface is wholly transparent (such a picture draws
+// nothing; stretched over the frame it would still cost a full-frame blend).
+bool invisible(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] != 0) return false;
+    }
+    return true;
+}
+} // namespace
+
 SdlRenderer::CachedTexture* SdlRenderer::texture(const Image& image) {
     auto it = textures_.find(image.id());
     if (it == textures_.end()) {
-        // Textures in ARGB8888 where the renderer takes it: SDL's software blitters have fast
-        // paths from it to 32-bit targets, tinted and faded copies included.
         SDL_Surface* src = image.impl().surface;
-        SDL_Surface* converted = textureFormat_ ? SDL_ConvertSurfaceFormat(src, textureFormat_, 0) : nullptr;
-        SDL_Texture* t = SDL_CreateTextureFromSurface(r_, converted ? converted : src);
-        if (converted) SDL_FreeSurface(converted);
-        if (!t) return nullptr;
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        // Scaled pictures (a window smaller or larger than the frame, scaled widgets) are
-        // filtered; nearest pixels would drop or double whole rows and columns of them.
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         CachedTexture entry;
-        entry.texture = t;
         entry.w = src->w;
         entry.h = src->h;
+        if (!invisible(src)) {
+            entry.texture = createTexture(src);
+            if (!entry.texture) return nullptr;
+        }
         it = textures_.emplace(image.id(), entry).first;
     }
     it->second.lastFrame = frame_;
     return &it->second;
 }
 
+SDL_Texture* SdlRenderer::createTexture(SDL_Surface* src) {
+    // Textures in ARGB8888 where the renderer takes it: SDL's software blitters have fast
+    // paths from it to 32-bit targets, tinted and faded copies included.
+    SDL_Surface* converted = textureFormat_ ? SDL_ConvertSurfaceFormat(src, textureFormat_, 0) : nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, converted ? converted : src);
+    if (converted) SDL_FreeSurface(converted);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // Scaled pictures (a window smaller or larger than the frame, scaled widgets) are
+    // filtered; nearest pixels would drop or double whole rows and columns of them.
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
 void SdlRenderer::drawImage(const Image& image, const Affine& world, Size size, Color3 tint,
                             std::uint8_t alpha) {
     if (alpha == 0 || size.width <= 0 || size.height <= 0) return;
     CachedTexture* t = texture(image);
-    if (!t) return;
+    if (!t || !t->texture) return;
     const Affine m = mapping_.toPixels() * world;
     Op op;
     op.texture = t;

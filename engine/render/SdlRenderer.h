@@ -6,7 +6,8 @@
 // and run at endFrame, from the last opaque fill that covers the whole visible area on: what
 // lies under such a fill (a screen's dimmed backdrop under its opaque background, the clear)
 // would be painted over pixel for pixel, and on the software path a full-frame blend costs
-// more than the rest of a frame together. Images are immutable and their ids are
+// more than the rest of a frame together. A wholly transparent picture draws nothing and gets
+// no texture. Images are immutable and their ids are
 // never reused, so a cached texture is never stale; one that no frame has drawn for
 // kTextureKeepFrames frames is destroyed (the Image may be gone), which keeps the cache
 // bounded by what recent frames showed. The SDL_Renderer is observed, not owned, and must
@@ -79,7 +80,7 @@ public:
 
 private:
     struct CachedTexture {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // none for a wholly transparent picture
         int w = 0, h = 0;
         std::uint64_t lastFrame = 0;
         Color3 tint;          // the colour and alpha modulation last set on it
@@ -101,6 +102,7 @@ private:
     };
     static bool sameDrawing(const Op& a, const Op& b);
     CachedTexture* texture(const Image& image);
+    SDL_Texture* createTexture(SDL_Surface* src);
     void setDrawColor(Color4 c);
     void setModulation(CachedTexture& t, Color3 tint, std::uint8_t alpha);
     void evictStale();
