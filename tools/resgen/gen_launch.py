@@ -10,22 +10,14 @@ Run from the repository root:  python3 tools/resgen/gen_launch.py [--out DIR]
 The output is the same on every run.
 """
 
+import argparse
 import os
 import sys
 
-try:
-    import PIL  # noqa: F401
-except ImportError:
-    # A private interpreter earlier on PATH may lack Pillow; the system one has it.
-    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
-    raise SystemExit("resgen: Pillow is missing; run ./scripts/setup (package python3-pil)")
-
-import argparse
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw import Canvas, SAND_DARK, rgba  # noqa: E402
+# gen_images first: without Pillow it runs this script again with the system's Python.
 from gen_images import game_icon  # noqa: E402
+from draw import Canvas, SAND_DARK, rgba  # noqa: E402
 
 ICON = 240    # the icon's side, in frame pixels
 MARGIN = 16   # room for the shadow
