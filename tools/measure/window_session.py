@@ -41,20 +41,35 @@ STARTUP_RUNS = 7
 
 
 class Xvfb:
+    """A private X server on the first display number from 90 on that it can take: the lock file
+    must name its own process (other sessions on the machine may start displays meanwhile).
+    Low numbers are left alone: a display :0 may be reached by some clients elsewhere."""
+
     def __init__(self):
-        # The server picks a free display itself and writes its number to the pipe: other
-        # sessions on the machine may start displays at the same time.
-        read, write = os.pipe()
-        # A black root: a window shows black until its program draws (first content).
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-br",
-                                      "-nolisten", "tcp"], pass_fds=(write,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            number = f.readline().strip()
-        if not number or self.proc.poll() is not None:
-            raise RuntimeError("Xvfb did not start")
-        self.display = f":{number}"
+        for n in range(90, 200):
+            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                continue
+            # A black root: a window shows black until its program draws (first content).
+            self.proc = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", SCREEN, "-br", "-nolisten", "tcp"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if self._serving(n):
+                self.display = f":{n}"
+                return
+            self.close()
+        raise RuntimeError("Xvfb did not start on any free display")
+
+    def _serving(self, n):
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and self.proc.poll() is None:
+            try:
+                with open(f"/tmp/.X{n}-lock") as f:
+                    ours = int(f.read().strip() or 0) == self.proc.pid
+            except (OSError, ValueError):
+                ours = False
+            if ours and os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                return True
+            time.sleep(0.05)
+        return False
 
     def close(self):
         self.proc.terminate()
