@@ -10,6 +10,8 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PNG REQUIRED)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# libjpeg-turbo, for the bounded decoding of downloaded pictures (header first, scans counted).
+pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 
 add_library(dep_sdl INTERFACE)
 target_link_libraries(dep_sdl INTERFACE SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf
@@ -27,3 +29,7 @@ add_library(dep::net ALIAS dep_net)
 add_library(dep_json INTERFACE)
 target_link_libraries(dep_json INTERFACE nlohmann_json::nlohmann_json)
 add_library(dep::json ALIAS dep_json)
+
+add_library(dep_jpeg INTERFACE)
+target_link_libraries(dep_jpeg INTERFACE PkgConfig::LIBJPEG)
+add_library(dep::jpeg ALIAS dep_jpeg)

@@ -2,11 +2,13 @@
 // anything runs), creates the application object and runs it in a window or headless.
 #include "app/ErrorReport.h"
 #include "app/MyApp.h"
+#include "app/ResourceRoot.h"
 #include "automation/Options.h"
 #include "automation/Recorder.h"
 #include "automation/Script.h"
 #include "automation/ScriptRunner.h"
 
+#include "engine/platform/Files.h"
 #include "engine/platform/desktop/DesktopLoop.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/Assets.h"
@@ -16,10 +18,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
 
 namespace {
 
@@ -130,15 +130,17 @@ int runWindow(MyApp& app, bool zoomGiven, Recorder* recorder) {
     return 0;
 }
 
+// A script is a small text: anything larger is refused before it fills the memory.
+constexpr std::size_t kMaxScriptBytes = 4u << 20;
+
 bool readScript(const std::string& file, std::vector<ScriptCommand>& out) {
-    std::ifstream in(file);
-    if (!in) {
-        std::fprintf(stderr, "tilvane: cannot read script %s\n", file.c_str());
+    const engine::FileRead read = engine::readRegularFile(file, kMaxScriptBytes);
+    if (!read.ok()) {
+        std::fprintf(stderr, "tilvane: cannot read script %s: %s%s\n", file.c_str(), read.why().c_str(),
+                     read.fault == engine::FileRead::Fault::TooLarge ? " (a script has at most 4 MiB)" : "");
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    ScriptParse parse = parseScript(ss.str(), file);
+    ScriptParse parse = parseScript(read.bytes, file);
     if (!parse.error.empty()) {
         std::fprintf(stderr, "tilvane: %s\n", parse.error.c_str());
         return false;
@@ -182,6 +184,10 @@ int main(int argc, char** argv) {
         std::fputs(usageText(), stdout);
         return 0;
     }
+    if (parsed.version) {
+        std::puts("tilvane " TILVANE_VERSION);
+        return 0;
+    }
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "tilvane: %s\n%s", parsed.error.c_str(), usageText());
         return 2;
@@ -196,11 +202,24 @@ int main(int argc, char** argv) {
     }
     AppOptions options = parsed.options;
     if (!effectiveOptions(script, argv, argc, options)) return 2;
+    // Without its resources the game ends here, before it writes anything.
+    const ResourceSearch resources = findResources(thisExecutablesPlaces(options.resourceRoot), log);
+    if (!resources.error.empty()) {
+        std::fprintf(stderr, "tilvane: %s\n", resources.error.c_str());
+        return 1;
+    }
+    options.resourceRoot = resources.root;
     // A recording always has a seed and a date (the start's, kept for the whole session), so
     // that its replay draws the same blocks and sees the same day.
     if (!options.recordFile.empty() && !options.seed) options.seed = std::random_device{}();
     if (!options.recordFile.empty() && !options.date) options.date = engine::DesktopAppServices({}).now();
     MyApp app(options, log);
+    // One game per data folder: a second would play on a store it cannot save.
+    if (app.store().heldElsewhere()) {
+        std::fprintf(stderr, "tilvane: another Tilvane is running on the data folder %s; close it or give another --data-dir\n",
+                     app.files().writableDir().c_str());
+        return 2;
+    }
     applyStorePreamble(app, script);
     std::unique_ptr<Recorder> recorder;
     if (!options.recordFile.empty()) {
@@ -218,5 +237,9 @@ int main(int argc, char** argv) {
     }
     if (recorder) recorder->finish();
     app.setInputRecorder(nullptr);
+    if (log.fileFailed()) {
+        std::fprintf(stderr, "tilvane: writing the log file %s failed\n", parsed.options.logFile.c_str());
+        return code == 0 ? 1 : code;
+    }
     return code;
 }

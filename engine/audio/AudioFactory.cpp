@@ -14,7 +14,8 @@ AudioOpening openAudioDevice() {
         return {false, std::string("Audio: no audio device, sound is off: ") + SDL_GetError()};
     // Decoder libraries load on demand as well; asking early only saves the first delay.
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC | MIX_INIT_OPUS);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 1024) != 0) {
+    // Float sums do not saturate, so the output limiter sees the true level of the mix.
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_F32SYS, MIX_DEFAULT_CHANNELS, 1024) != 0) {
         AudioOpening failed{false, std::string("Audio: cannot open the mixer, sound is off: ") + Mix_GetError()};
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

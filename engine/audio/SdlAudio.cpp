@@ -1,11 +1,13 @@
 #include "engine/audio/SdlAudio.h"
 
+#include "engine/audio/PeakLimiter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -24,8 +26,35 @@ struct SdlAudio::Impl {
     Mix_Music* current = nullptr;
     bool currentLoops = false;
     MusicState state = MusicState::None;
+    // On the mixer's output, when the mixer sums in floats (nothing clips before it there).
+    std::unique_ptr<PeakLimiter> limiter;
+    std::size_t channels = 1;
+    std::atomic<float> peakIn{0.0f};
+    std::atomic<float> peakOut{0.0f};
 
     Impl(const Files& f, Log& l) : files(f), log(l) {}
+
+    // The mixer's output hook, on the audio thread.
+    static void SDLCALL limit(void* self, Uint8* stream, int len) {
+        auto& im = *static_cast<Impl*>(self);
+        const auto frames = static_cast<std::size_t>(len) / sizeof(float) / im.channels;
+        im.limiter->process(reinterpret_cast<float*>(stream), frames);
+        im.peakIn.store(im.limiter->peakIn(), std::memory_order_relaxed);
+        im.peakOut.store(im.limiter->peakOut(), std::memory_order_relaxed);
+    }
+
+    void installLimiter() {
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&rate, &format, &channels) == 0) return;
+        if (format != AUDIO_F32SYS) {
+            log.error("Audio: the mixer does not sum in floats, loud moments may clip");
+            return;
+        }
+        this->channels = static_cast<std::size_t>(channels);
+        limiter = std::make_unique<PeakLimiter>(channels, rate);
+        Mix_SetPostMix(&Impl::limit, this);
+    }
 
     void report(const std::string& name, const std::string& why) {
         if (failed.insert(name).second) log.error("Audio: cannot play \"" + name + "\": " + why);
@@ -82,9 +111,11 @@ struct SdlAudio::Impl {
 
 SdlAudio::SdlAudio(const Files& files, Log& log) : impl_(std::make_unique<Impl>(files, log)) {
     Mix_AllocateChannels(16);
+    impl_->installLimiter();
 }
 
 SdlAudio::~SdlAudio() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [name, c] : impl_->chunks) Mix_FreeChunk(c);
@@ -143,6 +174,10 @@ void SdlAudio::stopAllEffects() {
 
 int SdlAudio::soundingEffects() const {
     return Mix_Playing(-1);
+}
+
+SdlAudio::OutputPeaks SdlAudio::outputPeaks() const {
+    return {impl_->peakIn.load(std::memory_order_relaxed), impl_->peakOut.load(std::memory_order_relaxed)};
 }
 
 bool SdlAudio::musicSounding() const {

@@ -1,7 +1,8 @@
 #pragma once
 // SdlAudio: the audio backend on the SDL mixer. Music streams from one file at a time;
 // effects are decoded once and kept by file name. Files are found through the search paths
-// and decoded by their content, so a name ending says nothing about the format.
+// and decoded by their content, so a name ending says nothing about the format. The mixer
+// sums in floats and a PeakLimiter on its output keeps any number of sounds from clipping.
 //
 // Created by createAudio once the audio device and the mixer are open; it takes them over
 // and closes them when destroyed. Files and Log are observed and must outlive it. A file that
@@ -32,6 +33,11 @@ public:
     // What the mixer is doing now, as opposed to the record of requests (diagnostics, tests).
     int soundingEffects() const;
     bool musicSounding() const;
+    // The loudest moment of the mix so far, before and after its limiter (0 without one).
+    struct OutputPeaks {
+        float mixed, limited;
+    };
+    OutputPeaks outputPeaks() const;
 
 private:
     struct Impl;

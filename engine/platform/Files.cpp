@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -55,11 +59,9 @@ bool Files::exists(const std::string& path) const {
 }
 
 std::optional<std::string> Files::readFile(const std::string& path) const {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    FileRead r = readRegularFile(path, kMaxReadBytes);
+    if (!r.ok()) return std::nullopt;
+    return std::move(r.bytes);
 }
 
 bool Files::writeFile(const std::string& path, const std::string& bytes) const {
@@ -89,10 +91,13 @@ std::string executableDir() {
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
     const fs::path target(path);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Only a regular file is replaced: renaming over a device or a FIFO would remove it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    std::string tmp = path + ".XXXXXX";
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
     ::close(fd);
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
@@ -104,6 +109,71 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
         ::close(dfd);
     }
     return true;
+}
+
+void removeLeftoverTemporaries(const std::string& path) {
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".";
+    constexpr std::size_t kSuffix = 6;  // the XXXXXX of mkostemp
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(target.has_parent_path() ? target.parent_path() : ".", ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool temporary = name.size() == prefix.size() + kSuffix && name.starts_with(prefix) &&
+                               std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                                           [](unsigned char c) { return std::isalnum(c) != 0; });
+        if (temporary && entry.is_regular_file(ec)) fs::remove(entry.path(), ec);
+    }
+}
+
+std::string FileRead::why() const {
+    switch (fault) {
+    case Fault::None: return "readable";
+    case Fault::Missing: return "missing";
+    case Fault::NotRegular: return "not a regular file";
+    case Fault::Unreadable: return "unreadable";
+    case Fault::TooLarge: return "too large";
+    }
+    return "unreadable";
+}
+
+FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
+    FileRead r;
+    // Non-blocking, so that opening a FIFO returns at once; fstat then refuses it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        r.fault = errno == ENOENT || errno == ENOTDIR ? FileRead::Fault::Missing : FileRead::Fault::Unreadable;
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) r.fault = FileRead::Fault::NotRegular;
+    else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) r.fault = FileRead::Fault::TooLarge;
+    char buf[65536];
+    while (r.ok()) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            r.fault = FileRead::Fault::Unreadable;
+        } else if (r.bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+            r.fault = FileRead::Fault::TooLarge;  // it grew while being read
+        } else {
+            r.bytes.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (!r.ok()) r.bytes.clear();
+    return r;
+}
+
+FileLock::FileLock(const std::string& lockPath) {
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) state_ = State::Held;
+    else if (errno == EWOULDBLOCK) state_ = State::Busy;
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
 } // namespace engine

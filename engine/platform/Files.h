@@ -4,6 +4,7 @@
 // Search paths are tried in the order they were added; a relative search path is taken
 // relative to the resource root given at construction. Writes are crash-safe: a temporary
 // file in the same directory is written and flushed to disk, then renamed over the old one.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ public:
     // The writable directory, ending with '/'.
     const std::string& writableDir() const { return writableDir_; }
     bool exists(const std::string& path) const;
+    // The bytes of a regular file of at most kMaxReadBytes; nullopt for anything else.
     std::optional<std::string> readFile(const std::string& path) const;
     bool writeFile(const std::string& path, const std::string& bytes) const;
     bool removeFile(const std::string& path) const;
@@ -37,7 +39,43 @@ std::string defaultWritableDir(const std::string& org, const std::string& app);
 // The folder of the running executable, ending with '/'.
 std::string executableDir();
 
-// Writes the whole file crash-safely (temporary file, fsync, rename, fsync of the directory).
+// Writes the whole file crash-safely (a temporary file of its own, fsync, rename, fsync of
+// the directory), so writers never share a temporary file and readers never see half a file.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
+
+// Removes the temporary files that writes of path left behind when their process died mid-
+// write. Only for a writer that knows no other one writes path meanwhile (it holds its lock).
+void removeLeftoverTemporaries(const std::string& path);
+
+// The most that readFile takes in; outside files beyond it are refused, not read.
+inline constexpr std::size_t kMaxReadBytes = 64u << 20;
+
+// Reads only regular files: a FIFO, a device or a folder is refused without blocking, and a
+// file larger than maxBytes is refused before it fills the memory.
+struct FileRead {
+    enum class Fault { None, Missing, NotRegular, Unreadable, TooLarge };
+    Fault fault = Fault::None;
+    std::string bytes;
+    bool ok() const { return fault == Fault::None; }
+    // "missing", "not a regular file", "unreadable" or "too large", for error lines.
+    std::string why() const;
+};
+FileRead readRegularFile(const std::string& path, std::size_t maxBytes);
+
+// An exclusive advisory lock (flock) on a lock file, taken without waiting at construction
+// and held while the object lives.
+class FileLock {
+public:
+    enum class State { Held, Busy, Unavailable };  // Busy: another process holds it
+    explicit FileLock(const std::string& lockPath);
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+    State state() const { return state_; }
+
+private:
+    int fd_ = -1;
+    State state_ = State::Unavailable;
+};
 
 } // namespace engine

@@ -5,18 +5,17 @@
 #include "engine/platform/Log.h"
 
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace engine {
 namespace {
 using json = nlohmann::json;
 
-// A store file is one object of scalars: nesting depth 1. Deeper text is refused before the
-// parser builds it, so outside input can never make a deep tree to copy or dump.
-constexpr int kMaxDepth = 1;
+// A store file is one object of scalars; a value nested once is dropped alone, and deeper
+// text is refused before the parser builds it, so outside input can never make a deep tree
+// to copy or dump.
+constexpr int kMaxDepth = 2;
 
 bool toValue(const json& j, KeyValueStore::Value& out) {
     switch (j.type()) {
@@ -40,9 +39,19 @@ const T* lookup(const std::map<std::string, KeyValueStore::Value>& values, const
 }
 } // namespace
 
-KeyValueStore::KeyValueStore(std::string path, Log& log) : path_(std::move(path)), log_(log) {
+KeyValueStore::KeyValueStore(std::string path, Log& log)
+    : path_(std::move(path)), log_(log), lock_(std::make_unique<FileLock>(path_ + ".lock")) {
+    if (heldElsewhere()) {
+        keepInMemory("is in use by another process");
+        return;
+    }
+    if (lock_->state() == FileLock::State::Held) removeLeftoverTemporaries(path_);
     load();
 }
+
+KeyValueStore::~KeyValueStore() = default;
+
+bool KeyValueStore::heldElsewhere() const { return lock_->state() == FileLock::State::Busy; }
 
 bool KeyValueStore::getBool(const std::string& key, bool def) const {
     const bool* v = lookup<bool>(values_, key);
@@ -74,15 +83,16 @@ void KeyValueStore::setString(const std::string& key, const std::string& v) {
     save();
 }
 
-bool KeyValueStore::parse(const std::string& text, std::map<std::string, Value>& out) {
-    if (jsonNestsDeeperThan(text, kMaxDepth)) return false;
+bool KeyValueStore::parse(const std::string& text, std::map<std::string, Value>& out,
+                          std::vector<std::string>* dropped) {
+    if (text.size() > kMaxFileBytes || jsonNestsDeeperThan(text, kMaxDepth)) return false;
     const json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return false;
     std::map<std::string, Value> values;
     for (const auto& [key, j] : doc.items()) {
         Value v;
-        if (!toValue(j, v)) return false;
-        values.emplace(key, std::move(v));
+        if (toValue(j, v)) values.emplace(key, std::move(v));
+        else if (dropped) dropped->push_back(key);
     }
     out = std::move(values);
     return true;
@@ -97,31 +107,35 @@ std::string KeyValueStore::serialize(const std::map<std::string, Value>& values)
 }
 
 void KeyValueStore::load() {
+    const FileRead file = readRegularFile(path_, kMaxFileBytes);
+    if (file.fault == FileRead::Fault::Missing) return;  // first run: nothing stored yet
+    if (file.fault == FileRead::Fault::TooLarge)
+        return setAside("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    if (!file.ok()) return keepInMemory("is " + file.why());
+    std::vector<std::string> dropped;
+    if (!parse(file.bytes, values_, &dropped)) return setAside("is not a valid store file");
+    for (const std::string& key : dropped)
+        log_.error("store: " + path_ + ": the value of \"" + key + "\" is no bool, integer or string; dropped");
+}
+
+// Keeps the bad file for inspection and starts from defaults; the next write makes a new one.
+void KeyValueStore::setAside(const std::string& why) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::file_status st = fs::status(path_, ec);
-    if (st.type() == fs::file_type::not_found) return;  // first run: nothing stored yet
-    std::ifstream in(path_, std::ios::binary);
-    if (!fs::is_regular_file(st) || !in) {
-        log_.error("store: cannot read " + path_ + "; starting from defaults");
-        return;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (parse(text.str(), values_)) return;
-
-    // Keep the bad file for inspection and start from defaults; the next write makes a new one.
     const std::string aside = path_ + ".corrupt";
     fs::rename(path_, aside, ec);
-    log_.error("store: " + path_ + " is not a valid store file; " +
+    log_.error("store: " + path_ + " " + why + "; " +
                (ec ? "could not move it aside (" + ec.message() + ")" : "kept as " + aside) +
                ", starting from defaults");
 }
 
+void KeyValueStore::keepInMemory(const std::string& why) {
+    persists_ = false;
+    log_.error("store: " + path_ + " " + why + "; playing on in memory, it is not written");
+}
+
 void KeyValueStore::save() {
-    if (!writeFileAtomically(path_, serialize(values_))) {
-        log_.error("store: cannot write " + path_);
-    }
+    if (persists_ && !writeFileAtomically(path_, serialize(values_))) log_.error("store: cannot write " + path_);
 }
 
 } // namespace engine

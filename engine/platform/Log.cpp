@@ -8,7 +8,10 @@ namespace engine {
 void Log::write(Level level, std::string_view line) {
     const std::string text = (level == Level::Error ? "[error] " : "") + std::string(line);
     if (echo_) std::fprintf(stderr, "%s\n", text.c_str());
-    if (file_.is_open()) file_ << text << '\n' << std::flush;
+    if (file_.is_open()) {
+        file_ << text << '\n' << std::flush;
+        fileFailed_ = fileFailed_ || !file_;
+    }
     if (capture_) lines_.push_back(text);
 }
 

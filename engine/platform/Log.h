@@ -18,6 +18,8 @@ public:
 
     // Also appends every line to this file; answers false when it cannot be opened.
     bool openFile(const std::string& path);
+    // Whether a line could not be written to the file (a full disk, a device that refuses).
+    bool fileFailed() const { return fileFailed_; }
     void setEcho(bool toStderr) { echo_ = toStderr; }
     // Keeps every line in memory (for tests and dumps).
     void setCapture(bool on) { capture_ = on; }
@@ -29,6 +31,7 @@ private:
     std::ofstream file_;
     bool echo_ = true;
     bool capture_ = false;
+    bool fileFailed_ = false;
     std::vector<std::string> lines_;
 };
 

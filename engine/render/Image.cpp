@@ -5,40 +5,10 @@
 
 #include <SDL_image.h>
 #include <atomic>
-#include <fstream>
-#include <optional>
-#include <sstream>
 
 namespace engine {
 namespace {
 std::atomic<std::uint64_t> nextImageId{1};
-
-std::uint32_t be32(const std::string& b, std::size_t i) {
-    return (std::uint32_t(std::uint8_t(b[i])) << 24) | (std::uint32_t(std::uint8_t(b[i + 1])) << 16) |
-           (std::uint32_t(std::uint8_t(b[i + 2])) << 8) | std::uint8_t(b[i + 3]);
-}
-int be16(const std::string& b, std::size_t i) { return (std::uint8_t(b[i]) << 8) | std::uint8_t(b[i + 1]); }
-
-// Width and height that a PNG (IHDR) or a JPEG (its first start-of-frame) declares.
-std::optional<std::pair<int, int>> declaredSize(const std::string& b) {
-    static const char kPng[] = "\x89PNG\r\n\x1a\n";
-    if (b.size() >= 24 && b.compare(0, 8, kPng, 8) == 0 && b.compare(12, 4, "IHDR") == 0) {
-        const std::uint32_t w = be32(b, 16), h = be32(b, 20);
-        if (w > 1u << 24 || h > 1u << 24) return std::nullopt;
-        return std::make_pair(static_cast<int>(w), static_cast<int>(h));
-    }
-    if (b.size() < 4 || std::uint8_t(b[0]) != 0xFF || std::uint8_t(b[1]) != 0xD8) return std::nullopt;
-    for (std::size_t i = 2; i + 9 < b.size();) {
-        if (std::uint8_t(b[i]) != 0xFF) return std::nullopt;
-        const int marker = std::uint8_t(b[i + 1]);
-        const int length = be16(b, i + 2);
-        const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (sof) return std::make_pair(be16(b, i + 7), be16(b, i + 5));
-        if (length < 2) return std::nullopt;
-        i += 2 + static_cast<std::size_t>(length);
-    }
-    return std::nullopt;
-}
 } // namespace
 
 Image::Image(std::unique_ptr<Impl> impl) : impl_(std::move(impl)), id_(nextImageId++) {}
@@ -61,25 +31,6 @@ std::shared_ptr<Image> Image::load(const std::string& path) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) return nullptr;
     return imageFromSurface(IMG_Load_RW(rw, 1));
-}
-
-std::shared_ptr<Image> Image::decodeUntrusted(const std::string& bytes, int maxSide) {
-    const auto size = declaredSize(bytes);
-    if (!size || size->first < 1 || size->second < 1 || size->first > maxSide || size->second > maxSide) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return nullptr;
-    auto img = imageFromSurface(IMG_Load_RW(rw, 1));
-    // The decoder must agree with the header that was checked.
-    if (img && (img->width() != size->first || img->height() != size->second)) return nullptr;
-    return img;
-}
-
-std::shared_ptr<Image> Image::loadUntrusted(const std::string& path, int maxSide) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return decodeUntrusted(ss.str(), maxSide);
 }
 
 std::shared_ptr<Image> Image::blank(int width, int height) {

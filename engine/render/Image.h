@@ -1,11 +1,24 @@
 #pragma once
 // Image: a decoded picture in memory (RGBA, 8 bits a channel), shared by the sprites that
 // show it. Renderers keep their own textures for it, keyed by id().
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace engine {
+
+// The most a picture from outside may cost to decode. Pixels bound the memory; scans bound
+// the work of a progressive JPEG, which otherwise grows with every scan it repeats; the time
+// bounds whatever else a damaged file makes the decoder do.
+struct UntrustedLimits {
+    int maxSide = 4096;
+    std::int64_t maxPixels = std::int64_t{2048} * 2048;
+    int maxScans = 100;
+    std::chrono::milliseconds maxTime{2000};
+    std::size_t maxBytes = 16u << 20;  // of the file itself
+};
 
 class Image {
 public:
@@ -17,11 +30,13 @@ public:
 
     // Decodes a picture file by its content; nullptr when it cannot be read.
     static std::shared_ptr<Image> load(const std::string& path);
-    // Decodes a picture from outside (a download): only PNG or JPEG whose header declares at
-    // most maxSide pixels a side, so a forged header cannot ask for a huge allocation;
-    // nullptr for anything else.
-    static std::shared_ptr<Image> decodeUntrusted(const std::string& bytes, int maxSide = 4096);
-    static std::shared_ptr<Image> loadUntrusted(const std::string& path, int maxSide = 4096);
+    // Decodes a picture from outside (a download): only PNG or JPEG, within the limits, its
+    // size read from the header before anything is allocated; nullptr for anything else, with
+    // the reason in `refusal`. A cancel that turns true stops a JPEG decode at its next step.
+    // Safe to call from any thread.
+    static std::shared_ptr<Image> decodeUntrusted(const std::string& bytes, const UntrustedLimits& limits = {},
+                                                  std::string* refusal = nullptr,
+                                                  const std::atomic<bool>* cancel = nullptr);
     // A blank picture of the given size, every pixel (0, 0, 0, 0).
     static std::shared_ptr<Image> blank(int width, int height);
 

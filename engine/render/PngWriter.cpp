@@ -1,14 +1,18 @@
 #include "engine/render/PngWriter.h"
 
-#include <png.h>
+#include "engine/platform/Files.h"
 
-#include <cstdio>
+#include <png.h>
 
 namespace engine {
 namespace {
 
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
 // The libpng part, kept free of objects with destructors: libpng reports errors by longjmp.
-bool encode(std::FILE* f, const std::uint8_t* pixels, int width, int height, int pitch) {
+bool encode(std::string* out, const std::uint8_t* pixels, int width, int height, int pitch) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -16,7 +20,7 @@ bool encode(std::FILE* f, const std::uint8_t* pixels, int width, int height, int
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, out, appendBytes, nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 1);
@@ -32,13 +36,9 @@ bool encode(std::FILE* f, const std::uint8_t* pixels, int width, int height, int
 
 bool writeRgbaPng(const std::string& path, const std::uint8_t* pixels, int width, int height, int pitch) {
     if (!pixels || width <= 0 || height <= 0 || pitch < width * 4) return false;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool encoded = encode(f, pixels, width, height, pitch);
-    const bool closed = std::fclose(f) == 0;
-    if (encoded && closed) return true;
-    std::remove(path.c_str());
-    return false;
+    std::string bytes;
+    // Encoded whole first, then written atomically: a kill mid-write keeps the previous file.
+    return encode(&bytes, pixels, width, height, pitch) && writeFileAtomically(path, bytes);
 }
 
 } // namespace engine

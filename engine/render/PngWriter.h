@@ -8,7 +8,8 @@
 
 namespace engine {
 
-// Rows of 8-bit RGBA pixels, `pitch` bytes apart. False (and no file left behind) on failure.
+// Rows of 8-bit RGBA pixels, `pitch` bytes apart, written atomically: the file is the old one
+// or the new one whole, never half. False (and no file left behind) on failure.
 bool writeRgbaPng(const std::string& path, const std::uint8_t* pixels, int width, int height, int pitch);
 
 } // namespace engine

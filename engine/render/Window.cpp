@@ -121,6 +121,17 @@ float fittedZoom(const Window::Options& o, float zoom) {
     return std::max(0.1f, std::min(zoom, fit));
 }
 
+// Whether a window manager looks after the window. Only a bare X server (no window manager at
+// all, as in a kiosk or a virtual display) leaves the frame extents unset; other video drivers
+// manage their windows themselves.
+bool hasWindowManager(SDL_Window* w) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return true;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) return true;
+    return top > 0 || left > 0 || bottom > 0 || right > 0;
+}
+
 } // namespace
 
 // Owns the SDL window and renderer; the textures go first, then the renderer, the window and
@@ -132,6 +143,8 @@ struct Window::Impl {
     bool accelerated = false;
     bool controllers = false;  // holds a game controller subsystem reference
     std::unique_ptr<SdlRenderer> renderer;
+    SDL_Rect windowed{};        // the place and size to come back to from full screen
+    bool ownFullScreen = false;  // full screen made by hand (no window manager)
 
     FrameMapping mapping() const {
         int ow = 0, oh = 0;
@@ -229,8 +242,40 @@ Size Window::canvas() const { return canvasSizeFor(impl_->options.frameW, impl_-
 std::uint32_t Window::id() const { return SDL_GetWindowID(impl_->window); }
 bool Window::accelerated() const { return impl_->accelerated; }
 void Window::setIcon(const Image& icon) { SDL_SetWindowIcon(impl_->window, icon.impl().surface); }
-void Window::setFullScreen(bool on) { SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
-bool Window::isFullScreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0; }
+// Full screen is asked of the window manager. Without one nobody acts on the request, while
+// SDL takes the window for display-sized (a black window that a second request does not
+// mend), so then the window itself is made borderless and display-sized. Either way the
+// windowed place and size come back after.
+void Window::setFullScreen(bool on) {
+    Impl& im = *impl_;
+    if (on == isFullScreen()) return;
+    if (on) {
+        SDL_GetWindowPosition(im.window, &im.windowed.x, &im.windowed.y);
+        SDL_GetWindowSize(im.window, &im.windowed.w, &im.windowed.h);
+        SDL_Rect display{};
+        if (hasWindowManager(im.window) || SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(im.window), &display) != 0) {
+            SDL_SetWindowFullscreen(im.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+        SDL_SetWindowBordered(im.window, SDL_FALSE);
+        SDL_SetWindowPosition(im.window, display.x, display.y);
+        SDL_SetWindowSize(im.window, display.w, display.h);
+        im.ownFullScreen = true;
+        return;
+    }
+    if (im.ownFullScreen) {
+        SDL_SetWindowBordered(im.window, SDL_TRUE);
+        im.ownFullScreen = false;
+    } else {
+        SDL_SetWindowFullscreen(im.window, 0);
+    }
+    SDL_SetWindowSize(im.window, im.windowed.w, im.windowed.h);
+    SDL_SetWindowPosition(im.window, im.windowed.x, im.windowed.y);
+}
+
+bool Window::isFullScreen() const {
+    return impl_->ownFullScreen || (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
 void Window::placement(int& x, int& y, int& w, int& h) const {
     SDL_GetWindowPosition(impl_->window, &x, &y);
     SDL_GetWindowSize(impl_->window, &w, &h);

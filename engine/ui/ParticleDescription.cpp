@@ -1,7 +1,8 @@
 #include "engine/ui/ParticleDescription.h"
 
+#include "engine/platform/DecimalText.h"
+
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <string_view>
@@ -58,9 +59,8 @@ std::optional<double> toNumber(std::string_view t) {
     while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
     while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    double v = 0;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
+    const std::optional<double> v = parseDecimal(t);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/ui/RelativeValue.h"
 
-#include <charconv>
+#include "engine/platform/DecimalText.h"
+
 #include <cmath>
 #include <string>
 
@@ -20,11 +21,11 @@ std::optional<float> readUnsigned(std::string_view& s) {
         digits = true;
     }
     if (!digits || n > 24) return std::nullopt;
-    float v = 0;
-    const auto res = std::from_chars(s.data(), s.data() + n, v, std::chars_format::fixed);
-    if (res.ec != std::errc() || res.ptr != s.data() + n || !std::isfinite(v)) return std::nullopt;
+    const std::optional<double> v = parseDecimal(s.substr(0, n));
+    const auto f = static_cast<float>(v.value_or(0));
+    if (!v || !std::isfinite(f)) return std::nullopt;
     s.remove_prefix(n);
-    return v;
+    return f;
 }
 
 struct Edge {

@@ -17,7 +17,7 @@ struct AppOptions {
     std::optional<engine::DateTime> date;
     std::optional<std::uint64_t> seed;
     std::string dataDir;       // the writable directory; empty: the per-user one
-    std::string resourceRoot;  // the folder that holds res/; empty: found at start-up
+    std::string resourceRoot;  // the folder that holds res/ (main finds it with findResources)
     std::string settingsFile;  // empty: settings.json in the writable directory
     std::string logFile;
     std::string scriptFile;

@@ -3,7 +3,9 @@
 #include "engine/platform/Log.h"
 
 #include <cxxabi.h>
+#if __has_include(<execinfo.h>)
 #include <execinfo.h>
+#endif
 
 #include <cstdlib>
 #include <memory>
@@ -11,11 +13,15 @@
 namespace {
 
 std::vector<std::string> captureStack(int skip) {
+    std::vector<std::string> out;
+#if __has_include(<execinfo.h>)
     void* frames[48];
     const int n = backtrace(frames, 48);
     std::unique_ptr<char*, decltype(&std::free)> names(backtrace_symbols(frames, n), &std::free);
-    std::vector<std::string> out;
     for (int i = skip; i < n && names; ++i) out.emplace_back(names.get()[i]);
+#else
+    (void)skip;  // a browser gives no backtrace: the message alone is reported
+#endif
     return out;
 }
 

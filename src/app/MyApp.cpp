@@ -11,28 +11,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 
 namespace {
-
-bool holdsResources(const std::filesystem::path& dir) {
-    std::error_code ec;
-    return std::filesystem::is_directory(dir / "res" / "ui", ec);
-}
-
-std::string findResourceRoot(const AppOptions& o, engine::Log& log) {
-    if (!o.resourceRoot.empty()) return o.resourceRoot;  // checked with the options
-    if (const char* env = std::getenv("TILVANE_RESOURCES"); env && *env) {
-        if (holdsResources(env)) return env;
-        log.error(std::string("MyApp: TILVANE_RESOURCES names no folder that holds res/ui: ") + env);
-    }
-    // Installed or built trees: the nearest ancestor of the executable that holds res/ui.
-    std::filesystem::path dir = engine::executableDir();
-    for (int i = 0; i < 5 && !dir.empty(); ++i, dir = dir.parent_path())
-        if (holdsResources(dir)) return dir.string();
-    return TILVANE_SOURCE_DIR;
-}
 
 std::string writableDir(const AppOptions& o) {
     return o.dataDir.empty() ? engine::defaultWritableDir("tilvane", "tilvane") : o.dataDir;
@@ -64,7 +45,7 @@ MyApp::MyApp(AppOptions options, engine::Log& log)
     : options_(std::move(options)),
       log_(log),
       canvas_(canvasOf(options_.frameWidth, options_.frameHeight)),
-      files_(findResourceRoot(options_, log_), writableDir(options_)),
+      files_(options_.resourceRoot, writableDir(options_)),
       store_(files_.writableDir() + "store.json", log_),
       settings_(Settings::load(options_.settingsFile.empty() ? files_.writableDir() + "settings.json" : options_.settingsFile,
                                [](const char* k) { return std::getenv(k); }, log_)),
@@ -97,6 +78,8 @@ bool MyApp::isIos() const {
 void MyApp::addSearchPaths() {
     if (searchPathsAdded_) return;
     searchPathsAdded_ = true;
+    // A Chinese device finds the Chinese twins of the pictures with words first.
+    if (isChinese()) files_.addSearchPath("res/ui/zh/");
     for (const char* dir : {"res/", "res/ui/", "res/ui/ICON/", "res/sound/"}) files_.addSearchPath(dir);
 }
 

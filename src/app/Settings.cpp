@@ -1,12 +1,11 @@
 #include "app/Settings.h"
 
+#include "engine/platform/Files.h"
 #include "engine/platform/JsonText.h"
 #include "engine/platform/Log.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -29,17 +28,21 @@ const Field kFields[] = {
 
 nlohmann::json readFile(const std::string& file, engine::Log& log) {
     if (file.empty()) return nlohmann::json::object();
-    std::ifstream in(file);
-    if (!in) return nlohmann::json::object();
-    std::stringstream ss;
-    ss << in.rdbuf();
+    // A settings file is a few lines; a FIFO or a device is refused without waiting on it.
+    constexpr std::size_t kMaxBytes = 1u << 20;
+    const engine::FileRead read = engine::readRegularFile(file, kMaxBytes);
+    if (read.fault == engine::FileRead::Fault::Missing) return nlohmann::json::object();
+    if (!read.ok()) {
+        log.error("Settings: " + file + " is " + read.why() + "; its values are ignored");
+        return nlohmann::json::object();
+    }
     // Settings are one object of texts and switches; deeper text is refused before parsing.
     constexpr int kMaxDepth = 8;
-    if (engine::jsonNestsDeeperThan(ss.str(), kMaxDepth)) {
+    if (engine::jsonNestsDeeperThan(read.bytes, kMaxDepth)) {
         log.error("Settings: " + file + " nests deeper than " + std::to_string(kMaxDepth) + " levels; its values are ignored");
         return nlohmann::json::object();
     }
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+    auto j = nlohmann::json::parse(read.bytes, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         log.error("Settings: " + file + " is not a JSON object; its values are ignored");
         return nlohmann::json::object();

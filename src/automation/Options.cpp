@@ -86,6 +86,7 @@ const char* usageText() {
            "  --settings FILE       deployment settings (default: settings.json in the data dir)\n"
            "  --resources DIR       the folder that holds res/\n"
            "  --help                this text\n"
+           "  --version             the version of the game\n"
            "script commands: wait S | tap X Y | down X Y | move X Y | up X Y | press NAME |\n"
            "  shot FILE.png | dump FILE.json | background | foreground | board ROWS | next KIND COL | quit |\n"
            "  cancel X Y | key NAME [repeat] (left right down up pause back confirm fullscreen)\n"
@@ -99,6 +100,8 @@ OptionsParse parseOptions(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a == "--headless") {
             out.options.headless = true;
         } else if (auto it = kValued.find(a); it != kValued.end()) {

@@ -8,6 +8,7 @@
 struct OptionsParse {
     AppOptions options;
     bool help = false;
+    bool version = false;
     std::string error;  // empty when every option is good
 };
 

@@ -31,20 +31,21 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
     return code;
 }
 
-void ScriptRunner::press(const ScriptCommand& c) {
+bool ScriptRunner::press(const ScriptCommand& c) {
     engine::Node* target = nullptr;
     UIManager& mgr = app_.uiMgr();
     if (BaseLayer* screen = mgr.getLayer(mgr.currentUIName)) target = UIManager::seekNodeByName(screen, c.text);
     if (!target) target = UIManager::seekNodeByName(app_.director().runningScene(), c.text);
     if (!target) {
         app_.log().error("script line " + std::to_string(c.line) + ": no widget named " + c.text);
-        return;
+        return false;
     }
     const engine::Size s = target->size();
     const engine::Vec2 p = target->convertToWorldSpace({s.width / 2, s.height / 2});
     app_.touch(engine::TouchEvent::Phase::Began, p);
     frame();
     app_.touch(engine::TouchEvent::Phase::Ended, p);
+    return true;
 }
 
 bool ScriptRunner::execute(const ScriptCommand& c) {
@@ -66,7 +67,7 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
     case Kind::Key: app_.key(c.key); return true;
     // The preamble was applied before the run (see main).
     case Kind::Option: case Kind::Store: return true;
-    case Kind::Press: press(c); return true;
+    case Kind::Press: return press(c);
     case Kind::Shot: {
         const bool ok = saveFrame(app_, c.text);
         if (!ok) app_.log().error("script line " + std::to_string(c.line) + ": cannot write " + c.text);
@@ -75,6 +76,7 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
     case Kind::Dump: {
         std::ofstream out(c.text);
         out << dumpState(app_).dump(2) << '\n';
+        out.close();  // a full disk shows only when the last bytes go out
         if (!out) app_.log().error("script line " + std::to_string(c.line) + ": cannot write " + c.text);
         return static_cast<bool>(out);
     }

@@ -12,12 +12,12 @@ class ScriptRunner {
 public:
     explicit ScriptRunner(MyApp& app) : app_(app) {}
     // Runs the commands in order; answers the process exit code (0, or 1 after a failure
-    // such as a picture that could not be written).
+    // such as a picture or dump that could not be written, or a widget not found).
     int run(const std::vector<ScriptCommand>& commands);
     void frame();
 
 private:
     bool execute(const ScriptCommand& c);
-    void press(const ScriptCommand& c);
+    bool press(const ScriptCommand& c);
     MyApp& app_;
 };

@@ -3,12 +3,16 @@
 // matching and chains, and the flow of a game (start, rising rows, score and level, pause
 // panel, game over, share picture).
 //
+// The rules of the board are not here: the model _tbNode (model/Board.h) and the rule
+// functions beside it answer what clears, where blocks settle and where a move ends; the
+// screen asks them and animates the answers.
+//
 // One header; the implementation is split by concern:
-//   FightLyBoard.cpp     board model and geometry, block kinds and draws, consistency sweep
+//   FightLyBoard.cpp     sizing and geometry, block kinds and draws, consistency sweep
 //   FightLyFalling.cpp   the falling block: spawn, preview, highlight, moves and landing test
 //   FightLyTouch.cpp     touch control
 //   FightLyKeys.cpp      key control (keyboard and gamepad)
-//   FightLyMatching.cpp  landing resolution, groups, clearing, settle and chain passes
+//   FightLyMatching.cpp  landing resolution, clearing, settle and chain passes, repair pass
 //   FightLyFlow.cpp      construction, game start and clean-up, score and level
 //   FightLyGrowth.cpp    the rising rows on the growth timer
 //   FightLyPause.cpp     the pause button and panel
@@ -17,6 +21,9 @@
 //
 // Block nodes are children of the root widget (uiNode) at z-order 100 whose tag is their
 // cell number; the model _tbNode and the nodes agree except while the sweep repairs them.
+#include "board/ChainMarker.h"
+#include "board/model/Board.h"
+#include "board/model/Pace.h"
 #include "screens/BaseLayer.h"
 
 #include "engine/core/Actions.h"
@@ -35,7 +42,7 @@ namespace engine { class Label; }
 class FightLy : public BaseLayer {
 public:
     // --- constants (the four sized ones below are per object) ---
-    static constexpr int MAX_COL = 6;
+    static constexpr int MAX_COL = board::MAX_COL;
     static constexpr int GRAVITATION = 45;
     static constexpr int MIN_TOUCH_PIXEL = 5;
     static constexpr int MASK_LAYER_TAG = 900;
@@ -47,9 +54,9 @@ public:
     static constexpr int TOUDH_ORIGIN = 0;
     static constexpr int TOUCH_OFFSET = 1;
     static constexpr int TOUCH_MOVEDOWN = 2;
-    static constexpr int DEFAULT_GROWUP = 10;
-    static constexpr int TOP_GROWUP = 4;
-    static constexpr int SCORE_GROWUP = 500;
+    static constexpr int DEFAULT_GROWUP = board::DEFAULT_GROWUP;
+    static constexpr int TOP_GROWUP = board::TOP_GROWUP;
+    static constexpr int SCORE_GROWUP = board::SCORE_GROWUP;
     static constexpr int ADVERT_HEIGHT = 100;
     static constexpr float UPTIP_HIGHT_PER = 2.5f;
     static constexpr int SCORE_LABEL_TAG = 10;
@@ -70,20 +77,14 @@ public:
     int NODE_WIDTH = 107;
     int NODE_HEIGHT = 71;
 
-    // A board cell, and the record of the searches and lists.
-    struct Cell {
-        int row = 0;
-        int col = 0;
-        int val = 0;
-        friend bool operator==(const Cell&, const Cell&) = default;
-    };
-    using CellList = std::vector<Cell>;
-    using RowCol = std::pair<int, int>;
+    using Cell = board::Cell;
+    using CellList = board::CellList;
+    using RowCol = board::RowCol;
 
     FightLy(MyApp& app, std::unique_ptr<engine::Widget> root);
     ~FightLy() override;
 
-    // ----- board model and geometry -----
+    // ----- the model's cells on the screen: geometry, block nodes, sizing -----
     float getX(int col) const;
     float getY(int row) const;
     int getTag(int row, int col) const;
@@ -94,8 +95,9 @@ public:
     engine::Node* createNode(int colorId, int row, int col);
     int getRandColorId();
     void runColorAct(engine::Node* node, int colorId);
-    int getMaxPosYAtCol(int col) const;
-    bool IsInvalid(int row, int col) const;
+    // The model's answers, asked by the screen's own steps.
+    int getMaxPosYAtCol(int col) const { return _tbNode.getMaxPosYAtCol(col); }
+    bool IsInvalid(int row, int col) const { return _tbNode.IsInvalid(row, col); }
     void checkNodeTable();
     // Game-start steps: sizing with its log line, palette pick, empty model, initial rows.
     void sizeBoard();
@@ -117,9 +119,6 @@ public:
     void showBG(float x);
     bool isCurNodeExist();
     void translation(float x, bool hasAction);
-    RowCol getNextPos(int row, int col, int deltaRow, int deltaCol) const;
-    RowCol getObstruct(int col, int deltaCol, int maxY) const;
-    RowCol getLegalRowCol(int row, int col, int rowDelta, int colDelta) const;
     void dropOff(int col);
     void exchangeByTag(int dstCol);
     void stopActXY();
@@ -136,17 +135,7 @@ public:
 
     // ----- matching, clearing and chains -----
     void disappear(int row, int col);
-    void FindOctopus(CellList& list, int kind, int row, int col) const;
-    bool IsSigned(const CellList& list, int row, int col) const;
-    static void cleanupEliminate(CellList& list);
-    static void ClearRepeatRecord(CellList& list, std::vector<std::size_t> indices);
-    void getAroundOctopus(CellList& ignored, int kind, int row, int col);
-    bool getAroundOne(const CellList& group, int row, int col);
-    bool getAroundByOne(const CellList& group, int row, int col);
-    bool getAroundTwo(int row, int col);
-    void getBlastOctopus(int row, int col);
     void EliminateNode(bool bBlastSound);
-    static int computeScore(int n) { return 2 * n * n; }
     void EliminateNodeAct(int row, int col, bool bBlastSound);
     void ResetOctopusRow();
     engine::ActionPtr fallAction(float t, int h);
@@ -172,7 +161,7 @@ public:
     nlohmann::json dumpBoard() const;
 
     // ----- per-game state -----
-    CellList _tbNode;
+    board::Board _tbNode;  // the board model, the one truth the block nodes follow
     std::vector<engine::Color4> _tbColor;
     engine::Node* _curNode = nullptr;
     int _nextNodeId = 0;
@@ -221,6 +210,7 @@ private:
     // Symbols are looks only: no model, tag, position or score depends on them.
     bool symbolsOn() const;
     void addSymbol(engine::Node& rect, int kind);
+    void fitTipSymbol(engine::Node& tip);  // into the part of the preview on the screen
     void refreshSymbols();
     // Answered for an off-board cell access, so a bad index never touches memory it must not.
     Cell offBoard_;
@@ -256,7 +246,7 @@ private:
     void showMask(bool on);
     // A rising row: a new bottom row and every block but the falling one (at fallRow,
     // fallCol, 0 for none) a row higher, as `before` held them.
-    void raiseRows(const CellList& before, int fallRow, int fallCol);
+    void raiseRows(const board::Board& before, int fallRow, int fallCol);
     // After a rising row: the falling block of this kind takes the cell of its position,
     // lands there if the stack holds it, and otherwise has its slide and fall re-aimed.
     // True when it landed (its landing resolution has begun).
@@ -273,6 +263,9 @@ private:
     int shareNumber();
     // --- fixtures ---
     std::optional<std::pair<int, int>> fixtureNext_;
+
+    // --- looks ---
+    ChainMarker _chainMark;
     engine::Label* scoreLabel_ = nullptr;
     engine::Label* levelLabel_ = nullptr;
 };

@@ -1,9 +1,12 @@
-// FightLy, board model and geometry: the sizing of the board to the device, the cell numbers,
-// the mapping between cells and canvas points, the block kinds with their draws and looks,
-// the column height and the consistency sweep between the model and the block nodes.
+// FightLy, board sizing and geometry: the sizing of the board to the device, the cell numbers
+// as node tags, the mapping between cells and canvas points, the block kinds with their draws
+// and looks, and the consistency sweep between the model and the block nodes.
 //
 // Rows count from 1 at the bottom, columns from 1 at the left; canvas y grows upward.
 #include "board/FightLy.h"
+
+#include "board/BlockEdge.h"
+#include "board/PreviewSymbol.h"
 
 #include "app/MyApp.h"
 
@@ -45,12 +48,9 @@ float FightLy::getX(int col) const { return static_cast<float>((col - 1) * NODE_
 
 float FightLy::getY(int row) const { return static_cast<float>((row - 1) * NODE_HEIGHT + ADVERT_HEIGHT); }
 
-int FightLy::getTag(int row, int col) const { return (row - 1) * MAX_COL + col; }
+int FightLy::getTag(int row, int col) const { return board::getTag(row, col); }
 
-FightLy::RowCol FightLy::getPosByTag(int tag) const {
-    const int row = static_cast<int>(std::floor(static_cast<double>(tag - 1) / MAX_COL)) + 1;
-    return {row, tag - (row - 1) * MAX_COL};
-}
+FightLy::RowCol FightLy::getPosByTag(int tag) const { return board::getPosByTag(tag); }
 
 // The lowest row whose bottom edge is at or above y, and the leftmost column whose left edge
 // is at or right of x - 2.
@@ -101,15 +101,22 @@ void FightLy::addSymbol(engine::Node& rect, int kind) {
     rect.addChild(std::move(symbol), 1, SYMBOL_TAG);
 }
 
+void FightLy::fitTipSymbol(engine::Node& tip) {
+    fitSymbolToVisiblePart(tip, SYMBOL_TAG, app_.canvasSize().height - tip.position().y, kSymbolFill);
+}
+
 void FightLy::refreshSymbols() {
     for (int r = 1; r <= MAX_ROW && !_tbNode.empty(); ++r)
         for (int c = 1; c <= MAX_COL; ++c)
             if (engine::Node* node = blockNode(getTag(r, c))) addSymbol(*node, cell(r, c).val);
-    if (engine::Node* tip = uiNode->getChildByTag(UPTIP_TAG)) addSymbol(*tip, _nextNodeId);
+    if (engine::Node* tip = uiNode->getChildByTag(UPTIP_TAG)) {
+        addSymbol(*tip, _nextNodeId);
+        fitTipSymbol(*tip);
+    }
     if (_bgNode && _curNode) {
         const auto [row, col] = getPosByTag(_curNode->tag());
         if (engine::Node* marker = _bgNode->getChildByTag(MARKER_TAG))
-            addSymbol(*marker, IsInvalid(row, col) ? 0 : cell(row, col).val);
+            addSymbol(*marker, _tbNode.kind(row, col));
     }
 }
 
@@ -125,6 +132,7 @@ engine::Node* FightLy::createNode(int colorId, int row, int col) {
     std::unique_ptr<engine::Node> rect =
         makeKindRect(kind, {static_cast<float>(NODE_WIDTH), static_cast<float>(NODE_HEIGHT)});
     rect->setPosition(getX(col), getY(row));
+    addBlockEdge(*rect, app_.assets());
     addSymbol(*rect, kind);
     engine::Node* node = uiNode->addChild(std::move(rect), BLOCK_Z, getTag(row, col));
     cell(row, col).val = kind;
@@ -151,17 +159,6 @@ void FightLy::runColorAct(engine::Node* node, int colorId) {
         node->runAction(engine::repeatForever(engine::blink(kBlinkTime, kBlinks)));
     }
 }
-
-// The row where a block dropped into the column comes to rest: the lowest empty row among
-// 1 to MAX_ROW - 2, else MAX_ROW - 1.
-int FightLy::getMaxPosYAtCol(int col) const {
-    if (col < 1 || col > MAX_COL || _tbNode.empty()) return 1;
-    for (int row = 1; row <= MAX_ROW - 2; ++row)
-        if (cell(row, col).val == 0) return row;
-    return MAX_ROW - 1;
-}
-
-bool FightLy::IsInvalid(int row, int col) const { return row < 1 || row > MAX_ROW || col < 1 || col > MAX_COL; }
 
 // Pass 1 empties model cells that lost their node; pass 2 removes nodes standing in empty
 // cells. Afterwards every cell with a kind has its node and no empty cell has one.
@@ -216,12 +213,7 @@ void FightLy::pickPalette() {
     _tbColor.assign(std::begin(colors[k - 1]), std::end(colors[k - 1]));
 }
 
-void FightLy::emptyModel() {
-    _tbNode.clear();
-    _tbNode.reserve(static_cast<std::size_t>(MAX_ROW * MAX_COL));
-    for (int row = 1; row <= MAX_ROW; ++row)
-        for (int col = 1; col <= MAX_COL; ++col) _tbNode.push_back({row, col, 0});
-}
+void FightLy::emptyModel() { _tbNode = board::Board(MAX_ROW, colorCount()); }
 
 // Colour and wild blocks only; groups they happen to form stay until a landing reaches them.
 void FightLy::createInitialRows() {
@@ -230,23 +222,21 @@ void FightLy::createInitialRows() {
 }
 
 FightLy::Cell& FightLy::cell(int row, int col) {
-    const int i = (row - 1) * MAX_COL + (col - 1);
-    if (IsInvalid(row, col) || i >= static_cast<int>(_tbNode.size())) {
+    if (IsInvalid(row, col)) {
         app_.log().error("FightLy:cell off the board\t" + std::to_string(row) + "\t" + std::to_string(col));
         offBoard_ = Cell{row, col, 0};
         return offBoard_;
     }
-    return _tbNode[static_cast<std::size_t>(i)];
+    return _tbNode.at(row, col);
 }
 
 const FightLy::Cell& FightLy::cell(int row, int col) const {
     static const Cell kNone{};
-    const int i = (row - 1) * MAX_COL + (col - 1);
-    if (IsInvalid(row, col) || i >= static_cast<int>(_tbNode.size())) {
+    if (IsInvalid(row, col)) {
         app_.log().error("FightLy:cell off the board\t" + std::to_string(row) + "\t" + std::to_string(col));
         return kNone;
     }
-    return _tbNode[static_cast<std::size_t>(i)];
+    return _tbNode.at(row, col);
 }
 
 engine::Node* FightLy::blockNode(int tag) const { return uiNode ? uiNode->getChildByTag(tag) : nullptr; }

@@ -1,6 +1,7 @@
 // FightLy, the falling block: the spawn with its strip animation, the next-block preview, the
 // column highlight with its landing marker, sideways moves, the fall, and the model move that
-// ends each move and tests for the landing.
+// ends each move and tests for the landing. Where a move may go and where it ends, the model
+// answers (model/Sideways.h).
 //
 // The block's kind stands in one model cell, its tag cell (the node's tag); its position cell
 // is the cell of its bottom-left corner. A fall is one move straight to the landing row, so
@@ -8,6 +9,8 @@
 #include "board/FightLy.h"
 
 #include "app/MyApp.h"
+#include "board/model/GameOver.h"
+#include "board/model/Sideways.h"
 #include "screens/UIManager.h"
 
 #include "engine/core/ColorRect.h"
@@ -36,11 +39,9 @@ void FightLy::appear() {
     checkNodeTable();
     showBG(HIDDEN_X);
 
-    for (int col = 1; col <= MAX_COL; ++col) {
-        if (cell(MAX_ROW - 1, col).val > 0) {
-            onOver();
-            return;
-        }
+    if (board::topRowTaken(_tbNode)) {
+        onOver();
+        return;
     }
 
     int kind = 0;
@@ -111,6 +112,7 @@ void FightLy::UpColorTip(int colorId, bool fade) {
     strip->setPosition(0, ADVERT_HEIGHT + static_cast<float>(NODE_HEIGHT) * (MAX_ROW - 2 + 2 / UPTIP_HIGHT_PER));
     strip->setScale(static_cast<float>(MAX_COL), 1);
     addSymbol(*strip, colorId);
+    fitTipSymbol(*strip);
     engine::Node* node = uiNode->addChild(std::move(strip), 2, UPTIP_TAG);
     if (fade) {
         node->setOpacity(0);
@@ -124,7 +126,7 @@ void FightLy::showBG(float x) {
     _bgNode->setPosition(getX(col), ADVERT_HEIGHT);
     if (!_curNode) return;
     const auto [row, tagCol] = getPosByTag(_curNode->tag());
-    const int kind = IsInvalid(row, tagCol) ? 0 : cell(row, tagCol).val;
+    const int kind = _tbNode.kind(row, tagCol);
     while (engine::Node* old = _bgNode->getChildByTag(MARKER_TAG)) old->removeFromParent();
     if (kind <= 0) return;
     std::unique_ptr<engine::Node> marker =
@@ -149,10 +151,7 @@ void FightLy::translation(float x, bool hasAction) {
     if (newCol < 1 || newCol > MAX_COL) return;
     showBG(getX(newCol + 1));
 
-    const auto [endRow, endCol] = getNextPos(row, col, 0, newCol - col);
-    if (nd.x == getX(newCol)) return;
-    if (row <= endRow && endCol != newCol) return;
-    if (IsInvalid(row, newCol) || cell(row, newCol).val > 0) return;
+    if (nd.x == getX(newCol) || !board::canMoveSideways(_tbNode, row, col, newCol)) return;
 
     stopActXY();
     uiMgr().playSound("move.mp3");
@@ -176,41 +175,6 @@ void FightLy::translation(float x, bool hasAction) {
     }
 }
 
-// The reachable end of a move from (row, col) by the steps: an obstruction on the way for a
-// sideways move, otherwise the target limited to the board and raised to the column height.
-FightLy::RowCol FightLy::getNextPos(int row, int col, int deltaRow, int deltaCol) const {
-    if (deltaRow == 0) deltaRow = getMaxPosYAtCol(col + deltaCol) - getMaxPosYAtCol(col);
-    if (deltaRow >= -1 && deltaRow != 0) deltaRow = -1;
-    const int limit = row - (1 - deltaRow);
-    const auto [maxRow, maxCol] = getObstruct(col, deltaCol, limit);
-    if (deltaCol != 0 && limit <= maxRow && maxRow > 0 && maxCol > 0) return {maxRow, maxCol};
-    return getLegalRowCol(row, col, deltaRow, deltaCol);
-}
-
-// The highest column on the way from next to col up to col + deltaCol (the nearer one on equal
-// heights); the walk ends early once a column reaches MAX_ROW - 1 or exceeds maxY.
-FightLy::RowCol FightLy::getObstruct(int col, int deltaCol, int maxY) const {
-    int maxRow = 0;
-    int maxCol = 0;
-    if (deltaCol == 0) return {maxRow, maxCol};
-    const int step = deltaCol > 0 ? 1 : -1;
-    for (int k = col + step; k >= 1 && k <= MAX_COL; k += step) {
-        const int h = getMaxPosYAtCol(k);
-        if (h > maxRow) {
-            maxRow = h;
-            maxCol = k;
-        }
-        if (maxRow >= MAX_ROW - 1 || maxRow > maxY) break;
-        if (k == col + deltaCol) break;
-    }
-    return {maxRow, maxCol};
-}
-
-FightLy::RowCol FightLy::getLegalRowCol(int row, int col, int rowDelta, int colDelta) const {
-    const int c = std::clamp(col + colDelta, 1, MAX_COL);
-    return {std::max(row + rowDelta, getMaxPosYAtCol(c)), c};
-}
-
 void FightLy::dropOff(int col) {
     if (!isCurNodeExist()) return;
     if (_actMoveY) {
@@ -218,8 +182,7 @@ void FightLy::dropOff(int col) {
         _actMoveY = 0;
     }
     const int row = getPosByTag(_curNode->tag()).first;
-    const bool below = row > 1 && !IsInvalid(row - 1, col) && cell(row - 1, col).val > 0;
-    if (row <= 1 || below) {
+    if (_tbNode.restsAt(row, col)) {
         if (_curDstCol > 0) {
             // The slide under way makes the model move and resolves the landing.
             app_.log().error("FightLy:dropOff return!!!!!!!!!!!!" + std::to_string(_curDstCol));
@@ -231,7 +194,7 @@ void FightLy::dropOff(int col) {
     // At least one row: a look-ahead of 0 (a speed below 1 / _dropTime, which play never
     // sets) would aim at the block's own row, end at once and start the same fall again.
     const int lookAhead = std::max(1, static_cast<int>(std::floor(_speedY * _dropTime)));
-    const int target = std::max(1, getNextPos(row, col, -lookAhead, 0).first);
+    const int target = std::max(1, board::getNextPos(_tbNode, row, col, -lookAhead, 0).first);
     _curDstRow = target;
 
     engine::Node* block = _curNode;
@@ -269,7 +232,7 @@ void FightLy::exchangeByTag(int dstCol) {
         cell(tagRow, tagCol).val = 0;
         _curNode->setTag(getTag(row, dstCol));
     }
-    if (row == 1 || cell(row - 1, dstCol).val > 0)
+    if (_tbNode.restsAt(row, dstCol))
         disappear(row, dstCol);
     else
         dropOff(dstCol);

@@ -169,7 +169,7 @@ void FightLy::setScore() {
         scoreLabel_->setText(std::to_string(_score));
         pop(scoreLabel_);
     }
-    const int level = static_cast<int>(_score / SCORE_GROWUP) + 1;
+    const int level = board::levelOf(_score);
     if (level > _level) {
         _level = level;
         if (levelLabel_) {

@@ -1,8 +1,13 @@
 // FightLy, the rising rows: the growth timer, and each tick's new bottom row with the shift of
-// every block but the falling one, the game-over test and the falling block's new cell.
+// every block but the falling one, the game-over test and the falling block's new cell. The
+// shift, the tests and the pace are the model's (model/RisingRow.h, GameOver.h, Pace.h);
+// this file moves the nodes along and re-aims the falling block.
 #include "board/FightLy.h"
 
 #include "app/MyApp.h"
+#include "board/model/GameOver.h"
+#include "board/model/RisingRow.h"
+#include "board/model/Sideways.h"
 
 #include <algorithm>
 #include <string>
@@ -23,11 +28,6 @@ void FightLy::cancelGrowTimer() {
     _handlerGrowUp = 0;
 }
 
-namespace {
-// The index in a row-major cell list of the board.
-std::size_t at(int row, int col) { return static_cast<std::size_t>((row - 1) * FightLy::MAX_COL + (col - 1)); }
-} // namespace
-
 void FightLy::onGrowUp() {
     if (_isOver) return;
     // A clear cycle runs: try again in 0.1 s, one waiting call per tick.
@@ -37,27 +37,25 @@ void FightLy::onGrowUp() {
     }
     checkNodeTable();
 
+    // From the first level up, each rising row starts the timer anew at the score's pace.
     if (_score >= SCORE_GROWUP) {
-        _growUp = static_cast<float>(
-            std::max<long long>(TOP_GROWUP, DEFAULT_GROWUP - _score / SCORE_GROWUP));
+        _growUp = board::risingInterval(_score);
         startGrowTimer(_growUp);
     }
 
     int fallRow = 0;
     int fallCol = 0;
     if (_curNode) std::tie(fallRow, fallCol) = getPosByTag(_curNode->tag());
-    const CellList before = _tbNode;
+    const board::Board before = _tbNode;
     raiseRows(before, fallRow, fallCol);
 
-    for (int col = 1; col <= MAX_COL; ++col) {
-        if (getMaxPosYAtCol(col) == MAX_ROW - 1) {
-            // The falling block keeps its kind in its cell, so the board at rest agrees
-            // with what it shows.
-            if (_curNode && !IsInvalid(fallRow, fallCol) && cell(fallRow, fallCol).val == 0)
-                cell(fallRow, fallCol).val = before[at(fallRow, fallCol)].val;
-            onOver();
-            return;
-        }
+    if (board::risenToTheTop(_tbNode)) {
+        // The falling block keeps its kind in its cell, so the board at rest agrees with
+        // what it shows.
+        if (_curNode && !IsInvalid(fallRow, fallCol) && cell(fallRow, fallCol).val == 0)
+            cell(fallRow, fallCol).val = before.kind(fallRow, fallCol);
+        onOver();
+        return;
     }
 
     if (!_curNode) {
@@ -66,28 +64,27 @@ void FightLy::onGrowUp() {
         appear();
         return;
     }
-    const int kind = IsInvalid(fallRow, fallCol) ? 0 : before[at(fallRow, fallCol)].val;
+    const int kind = before.kind(fallRow, fallCol);
     if (!settleFallingBlockAfterRise(kind)) checkNodeTable();
 }
 
-void FightLy::raiseRows(const CellList& before, int fallRow, int fallCol) {
-    // The nodes that show the board now, before the shift creates nodes with the same tags.
-    std::vector<engine::Node*> shown(before.size(), nullptr);
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        engine::Node* n = before[i].val > 0 ? blockNode(getTag(before[i].row, before[i].col)) : nullptr;
+void FightLy::raiseRows(const board::Board& before, int fallRow, int fallCol) {
+    // The nodes that show the board now, by cell number - 1, before the shift creates nodes
+    // with the same tags.
+    const CellList& cells = before.cells();
+    std::vector<engine::Node*> shown(cells.size(), nullptr);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        engine::Node* n = cells[i].val > 0 ? blockNode(getTag(cells[i].row, cells[i].col)) : nullptr;
         shown[i] = n == _curNode ? nullptr : n;
     }
-    for (Cell& c : _tbNode) c.val = 0;
+    _tbNode = board::Board(before.rows(), before.colours());
 
     for (int col = 1; col <= MAX_COL; ++col) createNode(-1, 1, col);
-    for (int row = 2; row <= MAX_ROW; ++row) {
-        for (int col = 1; col <= MAX_COL; ++col) {
-            const std::size_t below = at(row - 1, col);
-            if (before[below].val <= 0 || (row - 1 == fallRow && col == fallCol)) continue;
-            if (shown[below]) shown[below]->removeFromParent();
-            shown[below] = nullptr;
-            createNode(before[below].val, row, col);
-        }
+    for (const Cell& b : board::risenBlocks(before, fallRow, fallCol)) {
+        engine::Node*& old = shown[static_cast<std::size_t>(getTag(b.row - 1, b.col) - 1)];
+        if (old) old->removeFromParent();
+        old = nullptr;
+        createNode(b.val, b.row, b.col);
     }
     // Blocks of the top row are not carried over.
     for (engine::Node* n : shown)
@@ -101,11 +98,11 @@ bool FightLy::settleFallingBlockAfterRise(int kind) {
     col = std::clamp(col, 1, MAX_COL);
     // A block may overlap the top block of a column by part of a row (after a slide beside
     // it); the risen stack then holds that cell, and the block rests on the stack.
-    while (row < MAX_ROW && cell(row, col).val > 0) ++row;
+    row = board::rowAboveRisenStack(_tbNode, row, col);
     cell(row, col).val = kind;
     _curNode->setTag(getTag(row, col));
 
-    if (row == 1 || cell(row - 1, col).val > 0) {
+    if (_tbNode.restsAt(row, col)) {
         stopActXY();
         disappear(row, col);
         return true;
@@ -115,8 +112,8 @@ bool FightLy::settleFallingBlockAfterRise(int kind) {
     engine::Node* block = _curNode;
     auto sliding = [this] { return _curNode && _curDstCol > 0 && _actMoveX && _curNode->isActionRunning(_actMoveX); };
     if (sliding()) {
-        const auto [endRow, endCol] = getNextPos(row, col, 0, _curDstCol - col);
-        const bool blocked = !IsInvalid(row, _curDstCol) && cell(row, _curDstCol).val > 0;
+        const auto [endRow, endCol] = board::getNextPos(_tbNode, row, col, 0, _curDstCol - col);
+        const bool blocked = _tbNode.kind(row, _curDstCol) > 0;
         if (endCol != _curDstCol || blocked) {
             const engine::ActionId previous = _actMoveX;
             if (endCol != _curDstCol) translation(getX(endCol), true);
@@ -134,7 +131,7 @@ bool FightLy::settleFallingBlockAfterRise(int kind) {
     }
     if (_curDstRow > 0) {
         const int lookAhead = static_cast<int>(_speedY * _dropTime);
-        const auto [endRow, endCol] = getNextPos(row, sliding() ? _curDstCol : col, -lookAhead, 0);
+        const auto [endRow, endCol] = board::getNextPos(_tbNode, row, sliding() ? _curDstCol : col, -lookAhead, 0);
         if (endRow > _curDstRow) dropOff(endCol);
     }
     return false;

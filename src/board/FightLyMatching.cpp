@@ -1,38 +1,34 @@
-// FightLy, matching and chains: the landing resolution, the group searches (colour, wild and
-// bomb), clearing with its score and animation, the settle of the blocks above, the chain
-// passes over the blocks that moved, and the repair pass that closes floating gaps.
+// FightLy, matching and chains on the screen: the landing resolution, clearing with its
+// score, sounds and animation, the settle falls, the chain passes and the repair pass. What
+// clears, where blocks settle and which gaps close, the model's rule functions answer
+// (model/Landing.h, ChainPass.h, Settle.h, RepairGaps.h); this file animates the answers.
 //
 // A clear cycle runs from a landing that clears (or a lone bomb) through settles and chain
 // passes until a pass finds nothing; it always ends in appear(), which clears _isEliminate.
 #include "board/FightLy.h"
 
 #include "app/MyApp.h"
+#include "board/model/ChainPass.h"
+#include "board/model/ClearList.h"
+#include "board/model/Landing.h"
+#include "board/model/RepairGaps.h"
+#include "board/model/Settle.h"
 #include "screens/UIManager.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace {
 
-// Neighbours in search order: up, left, down, right.
-constexpr int kDRow[4] = {1, 0, -1, 0};
-constexpr int kDCol[4] = {0, -1, 0, 1};
-
-// The smallest group that clears; a landed bomb is exempt.
-constexpr std::size_t kMinGroup = 3;
-
 constexpr float kJumpTime = 0.3f;
 constexpr float kDropTime = 0.3f;
-
-void append(FightLy::CellList& to, const FightLy::CellList& from) { to.insert(to.end(), from.begin(), from.end()); }
 
 } // namespace
 
 void FightLy::disappear(int row, int col) {
     if (!isCurNodeExist()) return;
     uiMgr().playSound("down.mp4");
-    const int kind = IsInvalid(row, col) ? 0 : cell(row, col).val;
+    const int kind = _tbNode.kind(row, col);
     if (kind == 0) {
         app_.log().error("FightLy:disappear colorType is 0");
         return;
@@ -42,130 +38,16 @@ void FightLy::disappear(int row, int col) {
     _curNode = nullptr;  // an ordinary board block from now on
     checkNodeTable();
 
-    _tbEliminate.clear();
-    bool blast = false;
-    if (kind >= 1 && kind <= colorCount()) {
-        FindOctopus(_tbEliminate, kind, row, col);
-    } else if (kind == wildKind()) {
-        getAroundOctopus(_tbEliminate, kind, row, col);
-    } else if (kind == bombKind()) {
-        getBlastOctopus(row, col);
-        blast = true;
-    }
-    cleanupEliminate(_tbEliminate);
-
-    if (_tbEliminate.size() >= kMinGroup || kind == bombKind()) {
+    const board::Landing landing = board::landingClear(_tbNode, row, col);
+    if (landing.blast) uiMgr().playSound("baoza.mp3");
+    _tbEliminate = landing.cleared;
+    if (!_tbEliminate.empty()) {
         _isEliminate = true;
-        EliminateNode(blast);
+        _chainMark.firstClear();
+        EliminateNode(landing.blast);
     } else {
         appear();
     }
-}
-
-// Depth-first fill; every cell joins as the searched kind, wild cells included, so a wild
-// passes the search on but never changes the colour searched for.
-void FightLy::FindOctopus(CellList& list, int kind, int row, int col) const {
-    list.push_back({row, col, kind});
-    for (int i = 0; i < 4; ++i) {
-        const int r = row + kDRow[i];
-        const int c = col + kDCol[i];
-        if (IsSigned(list, r, c)) continue;
-        const int v = cell(r, c).val;
-        if (v == kind || v == wildKind()) {
-            list.push_back({r, c, kind});
-            FindOctopus(list, kind, r, c);
-        }
-    }
-}
-
-bool FightLy::IsSigned(const CellList& list, int row, int col) const {
-    if (IsInvalid(row, col)) return true;
-    return std::any_of(list.begin(), list.end(), [&](const Cell& e) { return e.row == row && e.col == col; });
-}
-
-// Leaves each cell once, sorted by column ascending, then row descending.
-void FightLy::cleanupEliminate(CellList& list) {
-    if (list.empty()) return;
-    std::sort(list.begin(), list.end(), [](const Cell& a, const Cell& b) {
-        return a.col < b.col || (a.col == b.col && a.row > b.row);
-    });
-    std::vector<std::size_t> repeats;
-    std::size_t ref = 0;
-    for (std::size_t i = 1; i < list.size(); ++i) {
-        if (list[i].row == list[ref].row && list[i].col == list[ref].col)
-            repeats.push_back(i);
-        else
-            ref = i;
-    }
-    ClearRepeatRecord(list, std::move(repeats));
-}
-
-// Removes from the highest index down, so the indices still to go stay valid.
-void FightLy::ClearRepeatRecord(CellList& list, std::vector<std::size_t> indices) {
-    std::sort(indices.begin(), indices.end(), std::greater<>());
-    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-    for (std::size_t i : indices)
-        if (i < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-}
-
-// The wild rules; the groups found go straight into _tbEliminate (the list argument is not
-// used). A wild group of two or more clears with exactly one neighbouring colour block;
-// otherwise a neighbour's group that the wild completes to three or more clears.
-void FightLy::getAroundOctopus(CellList&, int, int row, int col) {
-    CellList group;
-    FindOctopus(group, wildKind(), row, col);
-    cleanupEliminate(group);
-    if (group.size() >= 2) {
-        std::sort(group.begin(), group.end(), [](const Cell& a, const Cell& b) {
-            return a.row < b.row || (a.row == b.row && a.col > b.col);
-        });
-        for (const Cell& g : group)
-            if (getAroundOne(group, g.row, g.col)) return;
-    }
-    getAroundTwo(row, col);
-}
-
-bool FightLy::getAroundOne(const CellList& group, int row, int col) {
-    for (int i = 0; i < 4; ++i) {
-        const int r = row + kDRow[i];
-        const int c = col + kDCol[i];
-        if (!IsSigned(group, r, c) && getAroundByOne(group, r, c)) return true;
-    }
-    return false;
-}
-
-// A colour block at (row, col) next to the wild group: the group and that one block clear.
-bool FightLy::getAroundByOne(const CellList& group, int row, int col) {
-    const int v = cell(row, col).val;
-    if (v < 1 || v > colorCount()) return false;
-    append(_tbEliminate, group);
-    _tbEliminate.push_back({row, col, v});
-    return true;
-}
-
-bool FightLy::getAroundTwo(int row, int col) {
-    for (int i = 0; i < 4; ++i) {
-        const int r = row + kDRow[i];
-        const int c = col + kDCol[i];
-        if (IsInvalid(r, c)) continue;
-        const int v = cell(r, c).val;
-        if (v <= 0) continue;
-        CellList found;
-        FindOctopus(found, v, r, c);
-        cleanupEliminate(found);
-        if (found.size() >= kMinGroup) {
-            append(_tbEliminate, found);
-            return true;
-        }
-    }
-    return false;
-}
-
-void FightLy::getBlastOctopus(int row, int col) {
-    uiMgr().playSound("baoza.mp3");
-    for (int r = row - 1; r <= row + 1; ++r)
-        for (int c = col - 1; c <= col + 1; ++c)
-            if (!IsInvalid(r, c) && cell(r, c).val > 0) _tbEliminate.push_back({r, c, cell(r, c).val});
 }
 
 // Scores and clears _tbEliminate and starts the settle. A list of one cell (a lone bomb, a
@@ -177,7 +59,7 @@ void FightLy::EliminateNode(bool bBlastSound) {
         appear();
         return;
     }
-    _score += computeScore(n);
+    _score += board::computeScore(n);
     setScore();
     const CellList cleared = _tbEliminate;
     for (const Cell& e : cleared) EliminateNodeAct(e.row, e.col, bBlastSound);
@@ -214,52 +96,26 @@ void FightLy::EliminateNodeAct(int row, int col, bool bBlastSound) {
         callFunc([node] { node->removeFromParent(); })));
 }
 
-// Drops every block above the cleared cells of _tbEliminate by the number of cleared cells
-// below it in its column. Columns are walked upward, so each destination is already empty
-// (a cleared cell, or one that a lower block has left) when its block arrives.
+// The settle of the cells of _tbEliminate: the model makes its falls at once; each moving
+// block's node takes its new cell's tag and falls there.
 void FightLy::ResetOctopusRow() {
-    struct Move {
-        int row, col, h;
-    };
-    std::vector<Move> moves;
-    for (int c = 1; c <= MAX_COL; ++c) {
-        std::vector<bool> cleared(static_cast<std::size_t>(MAX_ROW) + 1, false);
-        bool any = false;
-        for (const Cell& e : _tbEliminate)
-            if (e.col == c && e.row >= 1 && e.row <= MAX_ROW) cleared[static_cast<std::size_t>(e.row)] = any = true;
-        if (!any) continue;
-        int h = 0;
-        for (int r = 1; r <= MAX_ROW; ++r) {
-            if (cleared[static_cast<std::size_t>(r)]) {
-                ++h;
-                continue;
-            }
-            if (h > 0 && cell(r, c).val > 0) moves.push_back({r, c, h});
-        }
-    }
-
-    _tbDropElem.clear();
-    _resetRowNum = 0;
-    std::vector<std::pair<engine::Node*, Move>> falls;
-    for (const Move& m : moves) {
-        const int dst = m.row - m.h;
-        const int kind = cell(m.row, m.col).val;
+    const std::vector<board::Fall> moves = board::settleFalls(_tbNode, _tbEliminate);
+    std::vector<std::pair<engine::Node*, int>> falls;  // a node and its rows to fall
+    for (const board::Fall& m : moves) {
         engine::Node* node = blockNode(getTag(m.row, m.col));
         if (node) {
-            node->setTag(getTag(dst, m.col));
-            falls.emplace_back(node, m);
+            node->setTag(getTag(m.row - m.h, m.col));
+            falls.emplace_back(node, m.h);
         } else {
             app_.log().error("FightLy:ResetOctopusRow no node at " + std::to_string(m.row) + "\t" +
                              std::to_string(m.col));
         }
-        cell(dst, m.col).val = kind;
-        cell(m.row, m.col).val = 0;
-        _tbDropElem.push_back({dst, m.col, kind});
     }
+    _tbDropElem = board::applyFalls(_tbNode, moves);
 
     _resetRowNum = static_cast<int>(falls.size());
     const float perRow = std::sqrt(2.0f * static_cast<float>(NODE_HEIGHT) / GRAVITATION) / 30.0f;
-    for (auto& [node, m] : falls) node->runAction(fallAction(static_cast<float>(m.h) * perRow, m.h));
+    for (auto& [node, h] : falls) node->runAction(fallAction(static_cast<float>(h) * perRow, h));
 
     if (falls.empty()) {
         // Nothing falls: the chain pass still runs once, a moment later. A delayed call on the
@@ -293,23 +149,14 @@ void FightLy::ResetOver() {
     if (--_resetRowNum == 0) continueEliminate();
 }
 
-// Searches from the blocks the last settle moved; everything found clears as one list.
+// Clears what the blocks the last settle moved now form, else the repair pass's gaps, else
+// hands over to the next spawn.
 void FightLy::continueEliminate() {
-    _tbEliminate.clear();
-    const CellList dropped = _tbDropElem;
-    for (const Cell& d : dropped) {
-        CellList found;
-        if (d.val >= 1 && d.val <= colorCount())
-            FindOctopus(found, d.val, d.row, d.col);
-        else if (d.val == wildKind())
-            getAroundOctopus(found, d.val, d.row, d.col);
-        // A dropped bomb never acts.
-        cleanupEliminate(found);
-        if (found.size() >= kMinGroup) append(_tbEliminate, found);
-    }
-    cleanupEliminate(_tbEliminate);
-
-    if (_tbEliminate.size() >= kMinGroup) {
+    _tbEliminate = board::continueEliminate(_tbNode, _tbDropElem);
+    if (!_tbEliminate.empty()) {
+        std::vector<engine::Vec2> centres;
+        for (const Cell& e : _tbEliminate) centres.push_back({getX(e.col) + NODE_WIDTH / 2.0f, getY(e.row) + NODE_HEIGHT / 2.0f});
+        _chainMark.chainClear(*uiNode, app_.assets(), centres);
         EliminateNode(false);
     } else if (fixNodeTable()) {
         EliminateNode(false);
@@ -318,25 +165,21 @@ void FightLy::continueEliminate() {
     }
 }
 
-// Re-creates missing block nodes and marks floating gaps (an empty cell under a block) in
-// _tbEliminate; answers whether any gap was found.
+// Re-creates missing block nodes and puts the floating gaps in _tbEliminate; answers whether
+// any gap was found.
 bool FightLy::fixNodeTable() {
     for (int r = 1; r <= MAX_ROW; ++r)
         for (int c = 1; c <= MAX_COL; ++c)
             if (const int v = cell(r, c).val; v > 0 && !blockNode(getTag(r, c))) createNode(v, r, c);
 
-    _tbEliminate.clear();
-    for (int r = 1; r < MAX_ROW; ++r)
-        for (int c = 1; c <= MAX_COL; ++c)
-            if (cell(r, c).val == 0 && cell(r + 1, c).val > 0) _tbEliminate.push_back({r, c, 0});
+    _tbEliminate = board::floatingGaps(_tbNode);
     if (_tbEliminate.empty()) return false;
-    cleanupEliminate(_tbEliminate);
     app_.log().info("self:fixNodeTable found....");
     return true;
 }
 
 void FightLy::pauseError(int row, int col) {
     app_.log().info(std::to_string(row) + "\t" + std::to_string(col));
-    const int v = IsInvalid(row, col) ? 0 : cell(row, col).val;
+    const int v = _tbNode.kind(row, col);
     app_.log().error("FightLy:pauseError val = " + std::to_string(v));
 }

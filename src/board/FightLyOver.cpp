@@ -139,4 +139,5 @@ void FightLy::screen() {
 
     const std::string path = app_.files().writableDir() + kShareFile;
     if (picture && picture->savePng(path)) app_.log().info(path);
+    else app_.log().error("FightLy:screen cannot write " + path);
 }

@@ -2,8 +2,9 @@
 // The rotation and the overlay are in HTTPRotation.cpp.
 #include "promotion/HTTP.h"
 
-#include "screens/DeviceInfo.h"
+#include "promotion/DeviceInfo.h"
 #include "engine/platform/Encoding.h"
+#include "engine/render/ImageDecodeJob.h"
 
 #include <utility>
 
@@ -52,6 +53,7 @@ std::string HTTP::forLog(const std::string& text) {
 }
 
 HTTP::HTTP(MyApp& app) : _url_post(app.settings().promoPrimary), app_(app) { dailyReset(); }
+HTTP::~HTTP() = default;
 
 bool HTTP::isEnabled() const {
     return !app_.settings().promoPrimary.empty() && !app_.settings().promoSecret.empty();

@@ -28,7 +28,10 @@
 #include <string>
 #include <vector>
 
-namespace engine { class Image; }
+namespace engine {
+class Image;
+class ImageDecodeJob;
+}
 
 
 class HTTP : public SharedObject {
@@ -49,6 +52,7 @@ public:
 
     // Performs the daily reset of the rotation and sets _curAppName.
     explicit HTTP(MyApp& app);
+    ~HTTP() override;
 
     // Whether the primary endpoint and the secret are configured; without them the client
     // sends nothing.
@@ -80,8 +84,11 @@ public:
     // The local picture name of a server picture path ("img/ad01.png" -> "ad01_en.png"), or
     // empty (with a log line) when none can be derived.
     std::string getName(const std::string& filename) const;
-    // Shows the overlay with the picture at path; waits frame by frame while the scene is
-    // being replaced.
+    // Shows the overlay with the picture at path, decoded on a worker within bounds (a
+    // picture refused is deleted). Waits frame by frame until the picture is decoded and the
+    // scene is ready for it: no scene replacement, no engine pause (the wait's timer stands
+    // still with the engine, so a paused game gets the overlay once play resumes) and no
+    // screen switch, so the overlay always comes up over a finished screen.
     void createImg(const std::string& path);
     // Pause or resume a node and every node below it: the node first, then each child in order.
     static void pause(engine::Node& node);
@@ -103,7 +110,9 @@ public:
     std::string _curAppName;
     int _id = 0;                  // chosen entry, counted from 1
     engine::NodeRef _curShowImg;  // the overlay layer while it exists
+    bool _answeredNo = false;     // no was given: the overlay is fading out
     std::optional<engine::TimerId> _handleWaitForReplace;
+    std::unique_ptr<engine::ImageDecodeJob> _decoding;  // the picture being decoded
 
 private:
     // One attempt of the list request (steps 2 onwards of the retry policy).
@@ -113,6 +122,10 @@ private:
     nlohmann::json fieldsFor(int reqestId) const;
     // Adds the picture and the buttons once the layer's fade has ended.
     void showOverlayContent(const std::shared_ptr<engine::Image>& picture);
+    bool sceneReadyForOverlay();
+    bool pictureDecoded() const;
+    // The decoded picture, or null after deleting the file it was refused from.
+    std::shared_ptr<engine::Image> takePicture(const std::string& path);
     const AppEntry* chosenEntry() const;
 
     MyApp& app_;

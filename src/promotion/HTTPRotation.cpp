@@ -2,15 +2,21 @@
 // (shown over the paused scene, removed by the no button).
 #include "promotion/HTTP.h"
 
-#include "screens/DeviceInfo.h"
+#include "promotion/DeviceInfo.h"
+#include "screens/UIManager.h"
 #include "promotion/PromotionOverlay.h"
 
 #include "engine/core/Actions.h"
 #include "engine/render/Image.h"
+#include "engine/render/ImageDecodeJob.h"
+
+#include <algorithm>
 
 namespace {
 
 using nlohmann::json;
+
+constexpr long long kMaxImgCounter = 1'000'000'000;
 
 json dateRecord(const engine::DateTime& d) {
     return json{{"year", d.year}, {"month", d.month}, {"day", d.day},   {"hour", d.hour},  {"min", d.min},
@@ -56,7 +62,9 @@ void HTTP::showPush() {
         _id = static_cast<int>(((counter % n) + n) % n) + 1;
         return chosenEntry();
     };
-    long long counter = app_.store().getInt("curImgId", -1) + 1;
+    // The counter comes from the store, outside input: a damaged value near the 64-bit limit
+    // must not overflow when it is counted on.
+    long long counter = std::clamp<long long>(app_.store().getInt("curImgId", -1), -1, kMaxImgCounter) + 1;
     app_.store().setInt("curImgId", counter);
     const AppEntry* entry = choose(counter);
     // The game itself is passed over, once per choice.
@@ -87,30 +95,49 @@ void HTTP::showPush() {
     getFile(entry->downFileLink, name, [this] { showPush(); });
 }
 
+bool HTTP::sceneReadyForOverlay() {
+    const engine::Director& director = app_.director();
+    const bool switching = app_.isObjectExists(MyApp::INSTANCE_UIMGR) && app_.uiMgr().isSwitching();
+    return !director.isReplacingScene() && !director.isPaused() && !switching;
+}
+
+// On the virtual clock a frame waits for the decoder, as it waits for the network, so that a
+// script sees the overlay at the same frame on every run.
+bool HTTP::pictureDecoded() const { return app_.options().headless || _decoding->ready(); }
+
+// A file that is no picture, or costs more than a picture may, would leave the overlay without
+// picture and buttons, or stall the game: it is dropped, so a later launch downloads it anew.
+std::shared_ptr<engine::Image> HTTP::takePicture(const std::string& path) {
+    engine::ImageDecodeJob::Result decoded = _decoding->take();
+    _decoding.reset();
+    if (!decoded.picture) {
+        app_.log().error("HTTP:createImg " + forLog(path) + " is not a picture (" + decoded.refusal +
+                         "); deleted, no overlay");
+        app_.files().removeFile(path);
+    }
+    return decoded.picture;
+}
+
 void HTTP::createImg(const std::string& path) {
     engine::Director& director = app_.director();
     if (_handleWaitForReplace) {
         director.scheduler().cancel(*_handleWaitForReplace);
         _handleWaitForReplace.reset();
     }
-    if (director.isReplacingScene()) {
+    if (!_decoding || _decoding->path() != path) _decoding = std::make_unique<engine::ImageDecodeJob>(path);
+    if (!sceneReadyForOverlay() || !pictureDecoded()) {
         _handleWaitForReplace = director.scheduler().schedule([this, path](float) { createImg(path); }, 0);
         return;
     }
     _retryTimes = 0;
     engine::Scene* scene = director.runningScene();
     if (!scene) {
+        _decoding.reset();
         app_.log().error("HTTP:createImg running scene is nil!");
         return;
     }
-    // A file that is there but is no picture would leave the overlay without picture and
-    // buttons, and the player with no way out: drop it, so a later launch downloads it anew.
-    std::shared_ptr<engine::Image> picture = engine::Image::loadUntrusted(path);
-    if (!picture) {
-        app_.log().error("HTTP:createImg " + forLog(path) + " is not a picture; deleted, no overlay");
-        app_.files().removeFile(path);
-        return;
-    }
+    std::shared_ptr<engine::Image> picture = takePicture(path);
+    if (!picture) return;
     app_.log().info("##### " + scene->name());
 
     director.scheduler().setPaused(true);
@@ -120,6 +147,7 @@ void HTTP::createImg(const std::string& path) {
     engine::ColorRect* layer = scene->addChild(PromotionOverlay::makeLayer(app_.canvasSize()),
                                                PromotionOverlay::Z_ORDER, PromotionOverlay::TAG);
     _curShowImg = layer;
+    _answeredNo = false;
     layer->runAction(engine::sequence(engine::fadeTo(PromotionOverlay::FADE_SECONDS, PromotionOverlay::DIM_OPACITY),
                                       engine::callFunc([this, picture] { showOverlayContent(picture); })));
 }
@@ -159,6 +187,8 @@ void HTTP::RemoveLy(bool flag) {
         app_.services().openUrl(link);
         return;
     }
+    if (_answeredNo) return;  // a second no while it fades out
+    _answeredNo = true;
     PromotionOverlay::fadeOutAll(*layer, PromotionOverlay::FADE_SECONDS);
     layer->runAction(engine::delayedCall(PromotionOverlay::FADE_SECONDS, [this] { removeCallback(); }));
 }

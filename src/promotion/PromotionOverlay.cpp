@@ -6,6 +6,8 @@
 #include "engine/render/Image.h"
 #include "engine/ui/Button.h"
 
+#include <algorithm>
+
 std::unique_ptr<engine::ColorRect> PromotionOverlay::makeLayer(engine::Size canvas) {
     auto layer = std::make_unique<engine::ColorRect>(engine::Color4{0, 0, 0, 0}, canvas);
     layer->setTouchEnabled(true);
@@ -18,11 +20,16 @@ std::unique_ptr<engine::ColorRect> PromotionOverlay::makeLayer(engine::Size canv
 void PromotionOverlay::addContent(engine::Node& layer, std::shared_ptr<engine::Image> picture, engine::Size canvas,
                                   engine::Assets& assets, Handlers handlers) {
     const float cx = canvas.width / 2, cy = canvas.height / 2;
-    const float w = static_cast<float>(picture->width()), h = static_cast<float>(picture->height());
+    // A picture larger than the canvas is fitted inside it, its proportions kept, so that the
+    // buttons placed from its corners stay on the screen.
+    const float fit = std::min({1.0f, canvas.width / static_cast<float>(picture->width()),
+                                canvas.height / static_cast<float>(picture->height())});
+    const float w = static_cast<float>(picture->width()) * fit, h = static_cast<float>(picture->height()) * fit;
 
     auto sprite = std::make_unique<engine::Sprite>(std::move(picture));
     sprite->setAnchor({0.5f, 0.5f});
     sprite->setPosition(cx, cy);
+    sprite->setScale(fit);
     sprite->setTouchEnabled(true);
     sprite->setTouchHandler([onPicture = std::move(handlers.onPicture)](engine::Node&, const engine::TouchEvent& ev) {
         if (ev.phase == engine::TouchEvent::Phase::Ended && onPicture) onPicture();

@@ -3,8 +3,8 @@
 // decides when it appears and goes; these functions only build and fade the nodes.
 //
 // The layer is a black rectangle of the canvas size that claims and swallows every touch, so
-// nothing beneath it reacts. The picture is centred on the canvas; the no and yes buttons sit
-// 140/3 points in from its lower corners.
+// nothing beneath it reacts. The picture is centred on the canvas, scaled down to fit it when
+// larger; the no and yes buttons sit 140/3 points in from its lower corners.
 #include "engine/core/ColorRect.h"
 
 #include <cstdint>

@@ -2,6 +2,9 @@
 
 #include "app/MyApp.h"
 #include "promotion/HTTP.h"
+#include "promotion/PromotionOverlay.h"
+
+#include "engine/input/Key.h"
 
 void startPromotion(MyApp& app) {
     if (!app.isObjectExists(MyApp::INSTANCE_HTTP)) {
@@ -23,4 +26,13 @@ void startPromotion(MyApp& app) {
 
 bool overlayShown(MyApp& app) {
     return app.isObjectExists(MyApp::INSTANCE_HTTP) && app.get<HTTP>(MyApp::INSTANCE_HTTP)._curShowImg;
+}
+
+bool overlayTakesKey(MyApp& app, const engine::KeyEvent& e) {
+    if (!overlayShown(app)) return false;
+    HTTP& http = app.get<HTTP>(MyApp::INSTANCE_HTTP);
+    // Back answers no once the no button is there to answer with.
+    const bool noShown = http._curShowImg.get()->getChildByName(PromotionOverlay::NO_BUTTON) != nullptr;
+    if (e.key == engine::Key::Back && !e.repeat && noShown) http.RemoveLy(false);
+    return true;
 }

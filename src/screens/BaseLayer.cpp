@@ -30,21 +30,25 @@ void BaseLayer::attachRoot() {
 UIManager& BaseLayer::uiMgr() const { return app_.uiMgr(); }
 
 void BaseLayer::beginUIAction(const std::string& uiName) {
-    BaseLayer* layer = uiMgr().getLayer(uiName);
+    UIManager& mgr = uiMgr();
+    BaseLayer* layer = mgr.getLayer(uiName);
     if (!layer) return;
     layer->setVisible(true);
+    const auto serial = mgr.switchSerial();
     if (!_actionMgr.has(layoutFile(uiName), "Animation_tanchu")) {
         layer->daijiUIAction(uiName);
+        mgr.entryEnded(serial);
         return;
     }
     // The mask lies over the screen exactly while its entry animation runs.
     auto mask = engine::LayoutLoader::load("zhezhao.json", app_.canvasSize(), app_.assets(), app_.files(), app_.log());
     if (layer->mask_) layer->mask_->removeFromParent();
     layer->mask_ = mask.root ? layer->addChild(std::move(mask.root), kMaskZ) : nullptr;
-    _actionMgr.play(layoutFile(uiName), "Animation_tanchu", *layer->uiNode, [layer, uiName] {
+    _actionMgr.play(layoutFile(uiName), "Animation_tanchu", *layer->uiNode, [layer, uiName, &mgr, serial] {
         if (layer->mask_) layer->mask_->removeFromParent();
         layer->mask_ = nullptr;
         layer->daijiUIAction(uiName);
+        mgr.entryEnded(serial);
     });
 }
 

@@ -24,16 +24,22 @@ bool pressNode(MyApp& app, BaseLayer& layer, const std::string& name) {
     return true;
 }
 
+// While the help is open: left and right turn the pages as a swipe would, Enter on the
+// last page closes it.
+void helpKey(MyApp& app, MainLy& menu, const engine::KeyEvent& e) {
+    engine::PageView* view = menu.helpView();
+    if (!view || view->isSettling()) return;
+    const int page = view->currentPage();
+    if (e.key == engine::Key::Left && page > 0) view->scrollToPage(page - 1, true);
+    else if (e.key == engine::Key::Right && page < view->pageCount() - 1) view->scrollToPage(page + 1, true);
+    else if (e.key == engine::Key::Confirm && page == view->pageCount() - 1) pressNode(app, menu, "helpClose");
+}
+
 void menuKey(MyApp& app, MainLy& menu, const engine::KeyEvent& e) {
-    if (e.key != engine::Key::Confirm || e.repeat) return;
+    if (e.repeat) return;
     engine::Node* help = menu.uiNode->getChildByName("help");
-    if (help && help->isVisible()) {
-        engine::PageView* view = menu.helpView();
-        if (view && !view->isSettling() && view->currentPage() == view->pageCount() - 1)
-            pressNode(app, menu, "helpClose");
-        return;
-    }
-    pressNode(app, menu, "Icon_Start01");
+    if (help && help->isVisible()) helpKey(app, menu, e);
+    else if (e.key == engine::Key::Confirm) pressNode(app, menu, "Icon_Start01");
 }
 
 void resultKey(MyApp& app, ResultLy& result, const engine::KeyEvent& e) {
@@ -46,7 +52,7 @@ void resultKey(MyApp& app, ResultLy& result, const engine::KeyEvent& e) {
 } // namespace
 
 void dispatchKey(MyApp& app, const engine::KeyEvent& e) {
-    if (!app.isObjectExists(MyApp::INSTANCE_UIMGR) || overlayShown(app)) return;
+    if (!app.isObjectExists(MyApp::INSTANCE_UIMGR) || overlayTakesKey(app, e)) return;
     UIManager& mgr = app.uiMgr();
     if (app.director().isReplacingScene()) return;
     BaseLayer* layer = mgr.getLayer(mgr.currentUIName);

@@ -42,6 +42,10 @@ constexpr const char* kKeyLegend = "Enter start \u00b7 \u2190/\u2192 move \u00b7
 // The same in Chinese, in a face that has its characters.
 constexpr const char* kKeyLegendChinese =
     "\u56de\u8f66 \u5f00\u59cb \u00b7 \u2190/\u2192 \u79fb\u52a8 \u00b7 \u2193 \u52a0\u901f \u00b7 P \u6682\u505c \u00b7 F11 \u5168\u5c4f";
+// While the help is open.
+constexpr const char* kHelpKeyLegend = "\u2190/\u2192 turn the pages \u00b7 Enter on the last page closes the help";
+constexpr const char* kHelpKeyLegendChinese =
+    "\u2190/\u2192 \u7ffb\u9875 \u00b7 \u6700\u540e\u4e00\u9875\u6309\u56de\u8f66\u5173\u95ed";
 constexpr const char* kChineseFont = "Noto Sans CJK SC";
 constexpr float kKeyLegendY = 24;
 const engine::Color3 kKeyLegendColor{120, 110, 105};
@@ -107,14 +111,16 @@ void MainLy::build() {
     strip->addChild(std::move(text), 1);
     uiNode->addChild(std::move(strip), CONTACT_Z, CONTACT_TAG);
 
-    if (isDesktop(app_.services().platform())) {
-        const bool chinese = app_.isChinese();
-        auto legend = std::make_unique<engine::Label>(app_.assets().font(chinese ? kChineseFont : "Arial", 20),
-                                                      chinese ? kKeyLegendChinese : kKeyLegend);
-        legend->setColor(kKeyLegendColor);
-        legend->setPosition(canvas.width / 2, kKeyLegendY);
-        uiNode->addChild(std::move(legend), 1, KEY_LEGEND_TAG);
-    }
+    addKeyLegend(*uiNode, kKeyLegend, kKeyLegendChinese, 1, KEY_LEGEND_TAG);
+}
+
+void MainLy::addKeyLegend(engine::Node& parent, const char* english, const char* chinese, int z, int tag) {
+    if (!isDesktop(app_.services().platform())) return;
+    const bool zh = app_.isChinese();
+    auto legend = std::make_unique<engine::Label>(app_.assets().font(zh ? kChineseFont : "Arial", 20), zh ? chinese : english);
+    legend->setColor(kKeyLegendColor);
+    legend->setPosition(app_.canvasSize().width / 2, kKeyLegendY);
+    parent.addChild(std::move(legend), z, tag);
 }
 
 void MainLy::init() {
@@ -246,6 +252,7 @@ void MainLy::buildHelpView(engine::Node& help) {
         title->setPosition(centre.x, canvas.height - kHelpTitleBelowTop);
         help.addChild(std::move(title), HELP_TITLE_Z, HELP_TITLE_TAG);
     }
+    addKeyLegend(help, kHelpKeyLegend, kHelpKeyLegendChinese, HELP_TITLE_Z, HELP_KEY_LEGEND_TAG);
     _helpView->layoutPages();
 }
 

@@ -27,6 +27,7 @@ public:
     static constexpr int CN_TITLE_Z = 1000;
     static constexpr int CONTACT_TAG = 20000;
     static constexpr int KEY_LEGEND_TAG = 30;  // the desktop key legend, a child of the root
+    static constexpr int HELP_KEY_LEGEND_TAG = 31;  // the help's key legend, a child of "help"
     static constexpr int CONTACT_Z = 20000;
     static constexpr float CONTACT_HEIGHT = 100;
     static constexpr float CONTACT_SLIDE = 0.1f;
@@ -66,6 +67,8 @@ private:
     void onMail();
     void closeHelp();
     void buildHelpView(engine::Node& help);
+    // On desktop platforms, a line of key help near the bottom edge of the parent.
+    void addKeyLegend(engine::Node& parent, const char* english, const char* chinese, int z, int tag);
     void setButtonsTouchable(bool on);
     // The sound button shows the sound flag.
     void showSoundState(bool on);

@@ -35,6 +35,8 @@ BaseLayer* UIManager::build(const std::string& uiName, bool tips, std::function<
     }
     auto layout = engine::LayoutLoader::load(uiName + ".json", app_.canvasSize(), app_.assets(), app_.files(), app_.log());
     if (!layout.root) layout.root = std::make_unique<engine::Widget>();
+    // The animations came with the widgets: the file is not read a second time for them.
+    app_.animations().store(uiName + ".json", std::move(layout.animations));
     std::unique_ptr<BaseLayer> layer = factory->second(app_, std::move(layout.root));
     layer->construct();
     if (!tips && layer->replaceType == BaseLayer::COMMON) {

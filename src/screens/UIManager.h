@@ -43,6 +43,13 @@ public:
 
     // Counts switches; a pending hand-over of an older switch is dropped.
     std::uint64_t switchSerial() const { return serial_; }
+    // Whether a switch is under way: from replaceLayer until the new screen's entry animation
+    // has ended (the screen is then complete, its idle animation playing).
+    bool isSwitching() const { return settled_ != serial_; }
+    // Called when the entry begun during switch `serial` has ended.
+    void entryEnded(std::uint64_t serial) {
+        if (serial == serial_) settled_ = serial;
+    }
     const std::map<std::string, BaseLayer*>& layers() const { return _layer; }
 
     bool _isPlayingMusic = true;
@@ -55,4 +62,5 @@ private:
     MyApp& app_;
     std::map<std::string, BaseLayer*> _layer;
     std::uint64_t serial_ = 0;
+    std::uint64_t settled_ = 0;
 };

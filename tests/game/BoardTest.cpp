@@ -1,5 +1,6 @@
-// The board model and its geometry: sizing by device, cell numbers, cells and points, column
-// heights, the draws of block kinds and the consistency sweep.
+// The board screen's sizing and geometry: sizing by device, cell numbers, cells and points, the
+// draws and looks of block kinds and the consistency sweep between the model and the nodes.
+// The model's own rules are tested in tests/board.
 #include "BoardFixture.h"
 
 #include <gtest/gtest.h>
@@ -71,18 +72,11 @@ TEST(BoardSizing, RowsAndCellsFollowTheDevicePixelHeight) {
     }
 }
 
-TEST(BoardGeometry, CellNumbersAndEdges) {
+// Cell numbers are the model's (tests/board); here the edges of the cells on the canvas.
+TEST(BoardGeometry, CellEdges) {
     EmptyBoard f;
     FightLy& g = *f.game;
-    const std::pair<std::pair<int, int>, int> tags[] = {{{1, 1}, 1}, {{1, 6}, 6}, {{2, 1}, 7}, {{16, 6}, 96}};
-    for (const auto& [cell, tag] : tags) EXPECT_EQ(g.getTag(cell.first, cell.second), tag);
-    for (int tag = 1; tag <= g.MAX_ROW * FightLy::MAX_COL; ++tag) {
-        const auto [row, col] = g.getPosByTag(tag);
-        EXPECT_EQ(g.getTag(row, col), tag);
-        EXPECT_TRUE(row >= 1 && row <= g.MAX_ROW && col >= 1 && col <= FightLy::MAX_COL);
-        // The model is in row-major order from the bottom: its tag-th record is that cell.
-        EXPECT_EQ(g._tbNode[static_cast<std::size_t>(tag - 1)], (FightLy::Cell{row, col, 0}));
-    }
+    EXPECT_EQ(g._tbNode, board::Board(16, 4)) << "an empty model of the device's rows";
     const float lefts[] = {-1, 105, 211, 317, 423, 529};
     for (int col = 1; col <= 6; ++col) EXPECT_FLOAT_EQ(g.getX(col), lefts[col - 1]);
     for (int row = 1; row <= 16; ++row) EXPECT_FLOAT_EQ(g.getY(row), 100 + 69.0f * (row - 1));
@@ -115,45 +109,6 @@ TEST(BoardGeometry, PointsMapToCellsAtTheEdges) {
         EXPECT_EQ(g.columnOfX(g.getX(col)), col - 1);
         EXPECT_EQ(g.columnOfX(g.getX(col + 1)), col);
     }
-}
-
-TEST(BoardColumnHeight, FirstEmptyRowBelowTheTopVisibleRow) {
-    EmptyBoard f;
-    FightLy& g = *f.game;
-    const int top = g.MAX_ROW;
-    struct Case {
-        const char* what;
-        int col;
-        std::vector<int> filledRows;
-        int height;
-    };
-    std::vector<int> toTopMinus2, toTopMinus1, allButRow3;
-    for (int r = 1; r <= top - 2; ++r) toTopMinus2.push_back(r);
-    toTopMinus1 = toTopMinus2;
-    toTopMinus1.push_back(top - 1);
-    allButRow3 = toTopMinus1;
-    allButRow3.erase(allButRow3.begin() + 2);
-    const Case cases[] = {
-        {"empty", 1, {}, 1},
-        {"five rows", 6, {1, 2, 3, 4, 5}, 6},
-        {"a gap", 2, {1, 2, 4, 5}, 3},
-        {"gap under a high stack", 3, allButRow3, 3},
-        {"full to MAX_ROW - 2", 1, toTopMinus2, top - 1},
-        {"full to MAX_ROW - 1", 6, toTopMinus1, top - 1},
-        {"only the spawn row", 4, {top}, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        g.emptyModel();
-        for (int r : c.filledRows) g.cell(r, c.col).val = 1;
-        EXPECT_EQ(g.getMaxPosYAtCol(c.col), c.height);
-        EXPECT_EQ(g.getMaxPosYAtCol(0), 1);
-        EXPECT_EQ(g.getMaxPosYAtCol(7), 1);
-    }
-    const std::pair<int, int> invalid[] = {{0, 1}, {1, 0}, {top + 1, 1}, {1, 7}};
-    for (const auto& [r, c] : invalid) EXPECT_TRUE(g.IsInvalid(r, c));
-    EXPECT_FALSE(g.IsInvalid(top, 6));
-    EXPECT_FALSE(g.IsInvalid(1, 1));
 }
 
 TEST(BoardDraws, CodesAndKindsOverASeededRun) {
@@ -246,7 +201,7 @@ TEST(BoardSweep, RepairsEachBreakWithItsLineAndIsSilentOnAConsistentBoard) {
     EmptyBoard f;
     FightLy& g = *f.game;
     g.createInitialRows();
-    const FightLy::CellList before = g._tbNode;
+    const board::Board before = g._tbNode;
     f.h.log().clearCaptured();
     g.checkNodeTable();
     EXPECT_TRUE(f.h.log().captured().empty());
@@ -267,7 +222,7 @@ TEST(BoardSweep, RepairsEachBreakWithItsLineAndIsSilentOnAConsistentBoard) {
     for (int tag = 1; tag <= 24; ++tag) {
         const auto [r, c] = g.getPosByTag(tag);
         if ((r == 2 && c == 3) || (r == 4 && c == 5)) continue;
-        EXPECT_EQ(g.cell(r, c).val, before[static_cast<std::size_t>(tag - 1)].val);
+        EXPECT_EQ(g.cell(r, c).val, before.kind(r, c));
         EXPECT_NE(g.blockNode(tag), nullptr);
     }
 }

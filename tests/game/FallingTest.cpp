@@ -1,5 +1,6 @@
 // The falling block: spawn and its strip, the preview, the fall and its landing, sideways
-// moves with their refusals, the column highlight and its landing marker.
+// moves with their refusals, the column highlight and its landing marker. Where a move may
+// go is the model's rule, tested in tests/board.
 #include "BoardFixture.h"
 
 #include <gtest/gtest.h>
@@ -167,40 +168,6 @@ TEST(FallingFall, LandsOnTheColumnStackAndTheFasterSpeedShortensTheFall) {
     }
 }
 
-TEST(FallingTargetSearch, ObstructionsLimitsAndTies) {
-    struct Case {
-        const char* what;
-        std::vector<int> heights;  // filled rows per column
-        int row, col, deltaRow, deltaCol;
-        FightLy::RowCol end;
-    };
-    const Case cases[] = {
-        {"a fall rests on the stack", {0, 5, 0, 0, 0, 0}, 16, 2, -20, 0, {6, 2}},
-        {"a short look-ahead ends above it", {0, 5, 0, 0, 0, 0}, 16, 2, -3, 0, {13, 2}},
-        {"sideways over level ground", {0, 0, 0, 0, 0, 0}, 8, 1, 0, 2, {8, 3}},
-        {"the first column over the limit stops the walk", {0, 10, 12, 0, 0, 0}, 8, 1, 0, 3, {11, 2}},
-        {"equal heights: the nearer column", {0, 6, 6, 0, 0, 0}, 9, 1, 0, 2, {7, 2}},
-        {"equal heights leftward: the nearer column", {0, 0, 0, 6, 6, 0}, 9, 6, 0, -2, {7, 5}},
-        {"a lower target lowers the row", {4, 0, 0, 0, 0, 0}, 8, 1, 0, 1, {4, 2}},
-        {"past the board's edge: the edge column", {0, 0, 0, 0, 0, 3}, 8, 5, 0, 4, {8, 6}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        BoardFixture f;
-        FightLy& g = *f.game;
-        f.begin(checkerColumns(c.heights), std::make_pair(1, 1));
-        EXPECT_EQ(g.getNextPos(c.row, c.col, c.deltaRow, c.deltaCol), c.end);
-    }
-    BoardFixture f;
-    FightLy& g = *f.game;
-    f.begin(checkerColumns({4, 0, 0, 0, 2, 7}), std::make_pair(1, 2));
-    EXPECT_EQ(g.getObstruct(3, 0, 99), (FightLy::RowCol{0, 0})) << "a step of 0 walks no column";
-    EXPECT_EQ(g.getObstruct(4, 5, 99), (FightLy::RowCol{8, 6})) << "the walk ends at the edge";
-    EXPECT_EQ(g.getObstruct(4, 2, 2), (FightLy::RowCol{3, 5})) << "over the limit: the walk stops";
-    EXPECT_EQ(g.getLegalRowCol(2, 1, -5, 0), (FightLy::RowCol{5, 1}));
-    EXPECT_EQ(g.getLegalRowCol(9, 6, -1, 2), (FightLy::RowCol{8, 6}));
-}
-
 TEST(FallingSideways, MovesAreAllOrNothingAndRefusalsStaySilent) {
     struct Case {
         const char* what;
@@ -214,9 +181,6 @@ TEST(FallingSideways, MovesAreAllOrNothingAndRefusalsStaySilent) {
         {"open neighbour", {0, 0, 0, 0, 0, 0}, 2, 1, true},
         {"open, two columns at once", {0, 0, 0, 0, 0, 0}, 2, 4, true},
         {"beside the block occupied", {0, 0, 10, 0, 0, 0}, 2, 3, false},
-        {"a tall column on the way", {0, 0, 10, 0, 0, 0}, 2, 4, false},
-        {"a tall column on the way, leftward", {0, 0, 0, 10, 0, 0}, 6, 2, false},
-        {"a lower column first: later ones not looked at", {4, 3, 12, 0, 0, 0}, 1, 4, true},
         {"same column", {0, 0, 0, 0, 0, 0}, 3, 3, false},
     };
     for (const Case& c : cases) {

@@ -40,7 +40,7 @@ struct FlowGame {
 
     std::vector<int> kinds() const {
         std::vector<int> v;
-        for (const auto& c : game->_tbNode) v.push_back(c.val);
+        for (const auto& c : game->_tbNode.cells()) v.push_back(c.val);
         return v;
     }
 

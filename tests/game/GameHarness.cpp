@@ -14,7 +14,7 @@ GameHarness::GameHarness(Config c) {
     log_.setEcho(std::getenv("TILVANE_TEST_LOG") != nullptr);
     log_.setCapture(true);
     AppOptions o;
-    o.headless = true;
+    o.headless = c.headless;
     o.realAudio = false;
     o.openLinks = false;
     o.frameWidth = c.frameWidth;
@@ -24,7 +24,7 @@ GameHarness::GameHarness(Config c) {
     o.date = c.date;
     o.seed = c.seed;
     o.dataDir = dataDir_;
-    o.resourceRoot = TILVANE_SOURCE_DIR;
+    o.resourceRoot = c.resourceRoot.empty() ? TILVANE_SOURCE_DIR : c.resourceRoot;
     o.http = c.http;
     o.settingsFile = c.settingsFile.empty() ? dataDir_ + "no-settings.json" : c.settingsFile;
     app_ = std::make_unique<MyApp>(o, log_);

@@ -30,7 +30,9 @@ public:
         std::uint64_t seed = 7;
         int frameWidth = 640, frameHeight = 1136;
         std::string settingsFile;  // empty: none
+        std::string resourceRoot;  // the folder that holds res/; empty: the source tree
         bool run = true;           // call MyApp::run in the constructor
+        bool headless = true;      // false: as in a window (no window opens; frames never wait)
         // The HTTP client's options; game tests reach only loopback, never through a proxy.
         engine::HttpOptions http = [] {
             engine::HttpOptions o;

@@ -163,7 +163,9 @@ TEST(KeysPause, KeysReachTheGameThroughTheApp) {
     EXPECT_EQ(g.h.errorReports(), 0);
 }
 
-TEST(KeysMenu, ConfirmOpensTheHelpOnFirstLaunchAndClosesItFromTheLastPage) {
+// Left and right turn the pages as a swipe does (never past either end); Enter closes the
+// help only from the last page, and on first launch that starts the game.
+TEST(KeysMenu, ArrowsTurnTheHelpPagesAndConfirmClosesItFromTheLastPage) {
     GameHarness h;
     h.step(0.6);
     auto* menu = h.screen<MainLy>(UIManager::uiName::UI_MAIN);
@@ -171,11 +173,21 @@ TEST(KeysMenu, ConfirmOpensTheHelpOnFirstLaunchAndClosesItFromTheLastPage) {
     h.app().key({Key::Confirm, false});
     ASSERT_TRUE(help->isVisible()) << "the first Start opens the help";
     EXPECT_EQ(h.ui().currentUIName, "mainLayer");
+    auto pageAfter = [&](Key k) {
+        h.app().key({k, false});
+        h.step(0.5);
+        return menu->helpView()->currentPage();
+    };
+    EXPECT_EQ(pageAfter(Key::Left), 0) << "no page before the first";
     for (int page = 0; page < 2; ++page) {
         h.app().key({Key::Confirm, false});
         EXPECT_TRUE(help->isVisible()) << "page " << page + 1 << " is not the last";
-        menu->helpView()->scrollToPage(page + 1, false);
+        EXPECT_EQ(pageAfter(Key::Right), page + 1);
+        EXPECT_EQ(help->getChildByTag(MainLy::DOT_TAG + page + 1)->opacity(), MainLy::DOT_LIT);
     }
+    EXPECT_EQ(pageAfter(Key::Right), 2) << "no page after the last";
+    EXPECT_EQ(pageAfter(Key::Left), 1);
+    EXPECT_EQ(pageAfter(Key::Right), 2);
     h.app().key({Key::Confirm, false});
     EXPECT_FALSE(help->isVisible());
     EXPECT_EQ(h.ui().currentUIName, "gameLayer");

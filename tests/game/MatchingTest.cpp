@@ -1,5 +1,7 @@
 // Matching, clearing and chains on the game screen: whole clear cycles from a landing on a
-// small fixture board, and the clearing and settle called directly on a prepared model.
+// small fixture board (sounds, score, the next spawn), and the clearing, settle falls and
+// repair pass called directly on a prepared board (timing and nodes). What clears and where
+// blocks settle, the model answers; its rules are tested in tests/board.
 #include "GameHarness.h"
 
 #include "board/FightLy.h"
@@ -132,15 +134,8 @@ struct LandingCase {
 TEST_F(Matching, LandingCyclesClearScoreAndSettle) {
     const std::vector<LandingCase> table = {
         {"colour on two of its colour", "1,2,0,0,0,0/1,0,0,0,0,0", 1, 1, "0,2,0,0,0,0", 18, repeat("delete.wav", 3)},
-        {"colour, wild, colour in a line; a third colour above the wild stays out",
-         "1,5,0,0,0,0/0,2,0,0,0,0", 1, 3, "0,2,0,0,0,0", 18, repeat("delete.wav", 3)},
         {"wild on a wild takes one colour block, the first in row order, not the rest of its group",
          "5,3,3,3,0,0/0,4,0,0,0,0", W, 1, "0,4,3,3,0,0", 18, repeat("delete.wav", 3)},
-        {"three wilds and no colour beside them clear on their own", "5,0,0,0,0,0/5,0,0,0,0,0", W, 1, "", 18,
-         repeat("delete.wav", 3)},
-        {"lone wild on a pair; the pair below wins over the pair to the right",
-         "2,4,0,0,0,0/2,3,0,0,0,0/0,3,0,0,0,0", W, 1, "0,4,0,0,0,0/0,3,0,0,0,0/0,3,0,0,0,0", 18,
-         repeat("delete.wav", 3)},
         {"lone wild whose neighbours stay below three clears nothing", "1,4,0,0,0,0/0,3,0,0,0,0", W, 1,
          "1,4,0,0,0,0/5,3,0,0,0,0", 0, {}},
         {"bomb with one neighbour", "1,0,2,0,0,0", B, 1, "0,0,2,0,0,0", 8, {"baoza.mp3"}},
@@ -278,19 +273,6 @@ TEST_F(Matching, RepairPassRecreatesNodesAndMarksTheTopOfEachGap) {
     f->blockNode(f->getTag(4, 2))->removeFromParent();
     EXPECT_FALSE(f->fixNodeTable());
     EXPECT_TRUE(f->_tbEliminate.empty());
-}
-
-TEST(MatchingLists, DeduplicationSortsByColumnThenRowDescending) {
-    FightLy::CellList list = {{1, 2, 1}, {3, 1, 1}, {1, 2, 1}, {2, 1, 5}, {3, 1, 1}, {2, 2, 1}, {3, 1, 1}};
-    FightLy::cleanupEliminate(list);
-    const FightLy::CellList want = {{3, 1, 1}, {2, 1, 5}, {2, 2, 1}, {1, 2, 1}};
-    EXPECT_EQ(list, want);
-    FightLy::CellList empty;
-    FightLy::cleanupEliminate(empty);
-    EXPECT_TRUE(empty.empty());
-    FightLy::CellList some = {{1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0}};
-    FightLy::ClearRepeatRecord(some, {1, 3});
-    EXPECT_EQ(some, (FightLy::CellList{{1, 1, 0}, {3, 1, 0}}));
 }
 
 TEST_F(Matching, LandingOnAnEmptyModelCellIsAnErrorAndTheBlockStaysInPlay) {

@@ -1,19 +1,23 @@
 // The promotion start, the daily rotation and the overlay, over launches of the real game
 // that share one writable directory, against a promotion server on loopback.
 #include "GameHarness.h"
+#include "JpegFixtures.h"
 #include "PromoTestServer.h"
 
 #include "promotion/HTTP.h"
 #include "promotion/PromotionStart.h"
 
 #include "engine/core/Sprite.h"
+#include "engine/input/Key.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Button.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -44,6 +48,7 @@ protected:
         picture_ = readFile(std::string(TILVANE_SOURCE_DIR) + "/res/ui/promo_sample_en.png");
         ASSERT_GT(picture_.size(), 1024u);
         server_.onPost([this](const Server::Hit&, httplib::Response& res) {
+            while (holdList_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             std::lock_guard lock(mutex_);
             reply(res, listReply(entries_));
         });
@@ -98,7 +103,7 @@ protected:
 
     GameHarness& launch(const std::string& when = "2024-01-10T09:30:00",
                         engine::Platform platform = engine::Platform::Linux,
-                        engine::Language language = engine::Language::Other) {
+                        engine::Language language = engine::Language::Other, bool headless = true) {
         harness_.reset();  // the previous launch ends first
         GameHarness::Config c;
         c.dataDir = data_->path();
@@ -106,6 +111,7 @@ protected:
         c.date = date(when);
         c.platform = platform;
         c.language = language;
+        c.headless = headless;
         harness_ = std::make_unique<GameHarness>(c);
         return *harness_;
     }
@@ -134,7 +140,10 @@ protected:
         return n;
     }
 
+    void TearDown() override { holdList_ = false; }
+
     Server server_;
+    std::atomic<bool> holdList_{false};  // the list reply waits while set
     std::string picture_;
     std::mutex mutex_;
     json entries_ = json::array();
@@ -209,6 +218,24 @@ TEST_F(PromoOverlay, RotationMovesOnePerLaunchAndStartsAfreshEachDay) {
         }
     }
     EXPECT_EQ(server_.count("1000"), 0u);
+}
+
+// A stored counter near the 64-bit limit is clamped before it is counted on, not overflowed.
+TEST_F(PromoOverlay, DamagedCounterFromTheStoreIsClamped) {
+    installed();
+    serve({"a", "b", "c"});
+    for (const char* a : {"a", "b", "c"}) placePicture(a);
+    launch();
+    EXPECT_EQ(shownApp(), "a");
+    harness_.reset();
+    {
+        engine::Log log;
+        log.setEcho(false);
+        engine::KeyValueStore(data_->path() + "store.json", log).setInt("curImgId", std::numeric_limits<std::int64_t>::max());
+    }
+    launch();
+    EXPECT_EQ(shownApp(), "c") << "1,000,000,001 modulo 3 picks the third";
+    EXPECT_EQ(curImgId(), 1'000'000'001);
 }
 
 // Present or downloaded, the picture is shown and the counter ends on the entry.
@@ -449,7 +476,7 @@ TEST_F(PromoOverlay, PictureFileThatIsNoImageIsDeletedAndNothingShown) {
     h().step(1);
     EXPECT_FALSE(overlayShown(h().app()));
     EXPECT_FALSE(std::filesystem::exists(data_->path() + "a_en.png"));
-    EXPECT_TRUE(h().log().contains("is not a picture; deleted, no overlay"));
+    EXPECT_TRUE(h().log().contains("is not a picture (neither PNG nor JPEG); deleted, no overlay"));
     EXPECT_FALSE(h().app().director().runningScene()->isPaused());
     EXPECT_FALSE(h().app().director().scheduler().isPaused());
     EXPECT_TRUE(h().app().host().calls().empty());
@@ -470,6 +497,118 @@ TEST_F(PromoOverlay, WithoutARunningSceneNothingIsPausedOrCalled) {
     EXPECT_TRUE(bare.log().contains("[error] HTTP:gotoLink running scene is nil!"));
     EXPECT_FALSE(bare.app().director().scheduler().isPaused());
     EXPECT_TRUE(bare.app().host().calls().empty());
+}
+
+// A reply that arrives while the pause panel is open holds the overlay until play resumes:
+// nothing ever takes the touches with nothing to press, and continue still works.
+TEST_F(PromoOverlay, OverlayDueWhileThePauseIsOnComesOnceTheGameResumes) {
+    installed();
+    serve({"a"});
+    placePicture("a");
+    holdList_ = true;
+    launch();
+    h().ui().replaceLayer(UIManager::uiName::UI_GAME);
+    h().step(1);
+    ASSERT_TRUE(h().press("Icon_Pause01"));
+    ASSERT_TRUE(h().app().director().isPaused());
+    holdList_ = false;
+    ASSERT_TRUE(settle(h()));
+    h().step(2);
+    EXPECT_FALSE(overlayShown(h().app()));
+    EXPECT_TRUE(http()._handleWaitForReplace.has_value());
+
+    ASSERT_TRUE(h().press("Icon_PaStart01")) << "continue is reachable";
+    EXPECT_FALSE(h().app().director().isPaused());
+    EXPECT_EQ(shownApp(), "a");
+    ASSERT_TRUE(h().press("promoNo"));
+    h().step(0.6);
+    EXPECT_FALSE(overlayShown(h().app()));
+    EXPECT_FALSE(h().app().director().scheduler().isPaused());
+}
+
+// A reply during the main menu's first entry waits for the menu to be complete.
+TEST_F(PromoOverlay, OverlayComesUpOverAFinishedScreen) {
+    installed();
+    serve({"a"});
+    placePicture("a");
+    launch();
+    ASSERT_TRUE(h().ui().isSwitching()) << "the menu's entry is playing";
+    ASSERT_TRUE(pumpUntil(h(), [&] {
+        if (layer()) {
+            EXPECT_FALSE(h().ui().isSwitching()) << "the overlay came during the switch";
+        }
+        return layer() != nullptr;
+    }));
+    engine::Node* start = h().find("Icon_Start01");
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_EQ(start->opacity(), 255);
+}
+
+// Pictures of any size are fitted inside the canvas, proportions kept, with both buttons on
+// it; Back answers no.
+TEST_F(PromoOverlay, PictureLargerThanTheCanvasIsFittedAndBackAnswersNo) {
+    const struct {
+        int w, h;
+        float scale;
+    } cases[] = {{520, 760, 1.0f}, {1000, 900, 0.64f}, {300, 2272, 0.5f}, {2000, 2000, 0.32f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        installed();
+        serve({"a"});
+        ASSERT_TRUE(engine::Image::blank(c.w, c.h)->savePng(data_->path() + "a_en.png"));
+        launch();
+        ASSERT_TRUE(waitForOverlay());
+        const engine::Size canvas = h().app().canvasSize();
+        auto* picture = dynamic_cast<engine::Sprite*>(layer()->children()[0].get());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_FLOAT_EQ(picture->scaleX(), c.scale);
+        EXPECT_FLOAT_EQ(picture->scaleY(), c.scale);
+        for (const char* name : {"promoNo", "promoYes"}) {
+            engine::Node* b = h().find(name);
+            ASSERT_NE(b, nullptr) << name;
+            const engine::Vec2 low = b->convertToWorldSpace({0, 0});
+            const engine::Vec2 high = b->convertToWorldSpace({b->size().width, b->size().height});
+            EXPECT_GE(low.x, 0) << name;
+            EXPECT_GE(low.y, 0) << name;
+            EXPECT_LE(high.x, canvas.width) << name;
+            EXPECT_LE(high.y, canvas.height) << name;
+        }
+        h().app().key({engine::Key::Back, false});
+        h().step(0.6);
+        EXPECT_FALSE(overlayShown(h().app()));
+        EXPECT_FALSE(h().app().director().runningScene()->isPaused());
+        EXPECT_EQ(hostCalls("AppController", "showAds"), 1) << "one no, however often it is given";
+    }
+}
+
+// In a window the frames never wait for the decoder: the overlay comes once a frame finds the
+// picture decoded.
+TEST_F(PromoOverlay, InAWindowTheOverlayComesWhenAFrameFindsThePictureDecoded) {
+    installed();
+    serve({"a"});
+    std::ofstream(data_->path() + "a_en.png", std::ios::binary) << jpegtest::encode(1200, 1600, true);
+    launch("2024-01-10T09:30:00", engine::Platform::Linux, engine::Language::Other, false);
+    ASSERT_TRUE(waitForOverlay());
+    auto* picture = dynamic_cast<engine::Sprite*>(layer()->children()[0].get());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->size().width, 1200);
+    EXPECT_FLOAT_EQ(picture->scaleX(), 640.0f / 1200);
+}
+
+// A progressive JPEG that repeats its scans, made here: refused by its scan count, deleted,
+// and the game goes on without an overlay.
+TEST_F(PromoOverlay, PictureThatCostsTooMuchToDecodeIsRefusedAndDeleted) {
+    installed();
+    serve({"a"});
+    std::ofstream(data_->path() + "a_en.png", std::ios::binary) << jpegtest::withRepeatedFirstScan(128, 128, 2000);
+    launch();
+    ASSERT_TRUE(settle(h()));
+    h().step(1);
+    EXPECT_FALSE(overlayShown(h().app()));
+    EXPECT_FALSE(std::filesystem::exists(data_->path() + "a_en.png"));
+    EXPECT_TRUE(h().log().contains("is not a picture (more scans than allowed); deleted, no overlay"));
+    EXPECT_FALSE(h().app().director().scheduler().isPaused());
 }
 
 } // namespace

@@ -208,13 +208,15 @@ TEST(ResultAds, InterstitialCadenceByPlatform) {
 }
 
 TEST(ResultRating, PromptEveryFourthGameAcrossRestartsUntilYes) {
-    GameHarness first;
-    for (int game = 1; game <= 3; ++game) EXPECT_FALSE(promptShown(endGame(first))) << "game " << game;
-    EXPECT_EQ(first.app().store().getInt("retryNum", 0), 3);
-
-    GameHarness::Config again;
-    again.dataDir = first.dataDir();
-    GameHarness h(again);
+    TempDir data;
+    GameHarness::Config c;
+    c.dataDir = data.path();
+    {
+        GameHarness first(c);
+        for (int game = 1; game <= 3; ++game) EXPECT_FALSE(promptShown(endGame(first))) << "game " << game;
+        EXPECT_EQ(first.app().store().getInt("retryNum", 0), 3);
+    }
+    GameHarness h(c);
     ResultLy& r = endGame(h);
     ASSERT_TRUE(promptShown(r)) << "the 4th ended game, counted across the restart";
     EXPECT_EQ(h.app().store().getInt("retryNum", -1), 0);

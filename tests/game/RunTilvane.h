@@ -10,10 +10,11 @@ struct TilvaneRun {
     std::string output;
 };
 
-// `env`: NAME=VALUE settings put before the command, e.g. "TILVANE_RESOURCES=/x".
-inline TilvaneRun runTilvane(const std::string& args, const std::string& env = "") {
+// `env`: NAME=VALUE settings put before the command, e.g. "TILVANE_RESOURCES=/x"; `exe`: a
+// copy of the executable elsewhere.
+inline TilvaneRun runTilvane(const std::string& args, const std::string& env = "", const std::string& exe = TILVANE_EXE) {
     TilvaneRun r;
-    const std::string cmd = (env.empty() ? "" : "env " + env + " ") + std::string(TILVANE_EXE) + " " + args + " 2>&1";
+    const std::string cmd = (env.empty() ? "" : "env " + env + " ") + exe + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
 
 using engine::Platform;
 
@@ -70,15 +71,18 @@ TEST(ShellErrorReport, EscapedErrorIsReportedInFourItemsAndPlayGoesOn) {
 }
 
 TEST(ShellSound, SoundOffSurvivesBackgroundForegroundAndRestart) {
-    GameHarness first;
-    first.ui()._isPlayingMusic = false;
-    first.app().services().notifyBackground();
-    first.ui()._isPlayingMusic = true;  // only the stored flag counts on return
-    first.app().services().notifyForeground();
-    EXPECT_FALSE(first.ui()._isPlayingMusic);
-    GameHarness::Config again;
-    again.dataDir = first.dataDir();
-    GameHarness second(again);
+    TempDir data;
+    GameHarness::Config c;
+    c.dataDir = data.path();
+    {
+        GameHarness first(c);
+        first.ui()._isPlayingMusic = false;
+        first.app().services().notifyBackground();
+        first.ui()._isPlayingMusic = true;  // only the stored flag counts on return
+        first.app().services().notifyForeground();
+        EXPECT_FALSE(first.ui()._isPlayingMusic);
+    }
+    GameHarness second(c);
     EXPECT_FALSE(second.ui()._isPlayingMusic);
 }
 
@@ -225,7 +229,22 @@ TEST(ShellScreens, ALaterSwitchSupersedesAPendingHandOver) {
     EXPECT_EQ(visible, (std::vector<std::string>{"gameLayer"}));
 }
 
+// A screen's layout file is read once: its animations come with its widgets.
+TEST(ShellLayouts, AScreensLayoutIsReadOnceForWidgetsAndAnimations) {
+    TempDir resources;
+    std::filesystem::copy(std::string(TILVANE_SOURCE_DIR) + "/res", resources.path() + "res",
+                          std::filesystem::copy_options::recursive);
+    GameHarness::Config c;
+    c.resourceRoot = resources.path();
+    GameHarness h(c);
+    ASSERT_TRUE(h.ui().getLayer("resultLayer"));
+    std::filesystem::remove(resources.path() + "res/ui/resultLayer.json");
+    EXPECT_TRUE(h.app().animations().has("resultLayer.json", "Animation_tanchu"));
+    EXPECT_FALSE(h.log().contains("resultLayer.json")) << "read again";
+}
+
 TEST(ShellSettings, FileValuesEnvironmentOverridesAndBadFilesAreClearLines) {
+    const std::string kFifo = "<fifo>";
     TempDir dir;
     const std::string file = dir.path() + "settings.json";
     const struct {
@@ -246,11 +265,13 @@ TEST(ShellSettings, FileValuesEnvironmentOverridesAndBadFilesAreClearLines) {
         {"broken", "{\"contactMail\": ", {}, "", false, "is not a JSON object; its values are ignored"},
         {"deep", "{\"contactMail\": \"x\", \"a\": " + std::string(100000, '[') + "}", {}, "", false,
          "nests deeper than 8 levels; its values are ignored"},
+        {"a FIFO, never opened to wait on", kFifo, {}, "", false, "is not a regular file; its values are ignored"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.what);
         std::remove(file.c_str());
-        if (!row.text.empty()) std::ofstream(file) << row.text;
+        if (row.text == kFifo) ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+        else if (!row.text.empty()) std::ofstream(file) << row.text;
         engine::Log log;
         log.setEcho(false);
         log.setCapture(true);

@@ -116,31 +116,32 @@ TEST(Symbols, OnColourBlocksPreviewAndMarkerOnlyNeverWildOrBomb) {
 }
 
 TEST(Symbols, ThePauseButtonFlipsTheStoredOptionAndTheBlocksFollow) {
-    TempDir dir;
+    TempDir dir, data;
     GameHarness::Config c;
+    c.dataDir = data.path();
     c.settingsFile = settingsWith(dir.path(), false);
-    FlowGame g(c);
-    auto* button = dynamic_cast<engine::Button*>(g.h.find("Button_symbols"));
+    auto g = std::make_unique<FlowGame>(c);
+    auto* button = dynamic_cast<engine::Button*>(g->h.find("Button_symbols"));
     ASSERT_TRUE(button);
     auto shows = [&] { return button->currentTextureName(); };
-    expectSymbols(g, false);
+    expectSymbols(*g, false);
     EXPECT_EQ(shows(), "Icon_PaSymbolsOff01.png");
-    ASSERT_TRUE(g.h.press("Icon_Pause01"));
-    g.h.step(0.1);
-    ASSERT_TRUE(g.h.press("Button_symbols"));
-    EXPECT_TRUE(g.h.app().store().getBool("colourBlindSymbols", false));
-    expectSymbols(g, true);
+    ASSERT_TRUE(g->h.press("Icon_Pause01"));
+    g->h.step(0.1);
+    ASSERT_TRUE(g->h.press("Button_symbols"));
+    EXPECT_TRUE(g->h.app().store().getBool("colourBlindSymbols", false));
+    expectSymbols(*g, true);
     EXPECT_EQ(shows(), "Icon_PaSymbols01.png");
-    const auto before = g.game->dumpBoard();
-    ASSERT_TRUE(g.h.press("Button_symbols"));
-    EXPECT_FALSE(g.h.app().store().getBool("colourBlindSymbols", true));
-    expectSymbols(g, false);
+    const auto before = g->game->dumpBoard();
+    ASSERT_TRUE(g->h.press("Button_symbols"));
+    EXPECT_FALSE(g->h.app().store().getBool("colourBlindSymbols", true));
+    expectSymbols(*g, false);
     EXPECT_EQ(shows(), "Icon_PaSymbolsOff01.png");
-    EXPECT_EQ(g.game->dumpBoard(), before);
+    EXPECT_EQ(g->game->dumpBoard(), before);
 
     // The stored choice wins over the settings' default in the next process.
+    g.reset();
     GameHarness::Config again = c;
-    again.dataDir = g.h.dataDir();
     again.settingsFile = settingsWith(dir.path(), true);
     FlowGame next(again);
     expectSymbols(next, false);

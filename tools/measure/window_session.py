@@ -15,7 +15,7 @@
     frame is shown, and end).
 
 The window is driven with xdotool clicks at the points widget_points reports. Prints one JSON
-object. Needs Xvfb and xdotool (scripts/setup installs them).
+object. Needs Xvfb and xdotool (scripts/setup --bench installs them).
 
 usage: window_session.py TILVANE WIDGET_POINTS RESOURCE_ROOT [SECONDS]
 """
@@ -260,7 +260,7 @@ def main():
     seconds = float(sys.argv[4]) if len(sys.argv) == 5 else 20.0
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
-            print(json.dumps({"error": f"{tool} is missing (scripts/setup installs it)"}))
+            print(json.dumps({"error": f"{tool} is missing (scripts/setup --bench installs it)"}))
             return
     points = json.loads(subprocess.run([widget_points], capture_output=True, text=True, check=True).stdout)
     work = tempfile.mkdtemp(prefix="tilvane-bench-")

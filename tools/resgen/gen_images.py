@@ -24,8 +24,11 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import icons  # noqa: E402
-from draw import (BLOCKS, BLUE, BOARD, BOMB, CARD_EDGE, CORAL, CREAM, GOLD, INK, MINT,  # noqa: E402
-                  MUTED, SAND_DARK, SKY, SS, WHITE, Canvas, rgba, shade)
+from blocks import edge_picture  # noqa: E402
+from help_pages import PAGES  # noqa: E402
+from words import say  # noqa: E402
+from draw import (BLOCKS, BLUE, CORAL, CREAM, GOLD, INK, MINT,  # noqa: E402
+                  MUTED, SAND_DARK, SKY, SS, WHITE, Canvas, font, rgba, shade)
 
 LIP = 6            # height of the darker edge under a raised button
 NEUTRAL = (176, 160, 152)  # the colour of a declining button
@@ -88,220 +91,6 @@ def save_pair(out, name, make):
     """Writes name.png (normal) and name_P.png (pressed)."""
     make(False).save(os.path.join(out, name + ".png"))
     make(True).save(os.path.join(out, name + "_P.png"))
-
-
-# ---------------------------------------------------------------------------
-# Blocks and small boards for the help pages
-
-
-def block(cv, x, y, w, h, kind, gap=2.0):
-    x0, y0, x1, y1 = x + gap / 2, y + gap / 2, x + w - gap / 2, y + h - gap / 2
-    rad = min(w, h) * 0.10
-    if kind in "1234":
-        cv.rrect(x0, y0, x1, y1, rad, rgba(BLOCKS[int(kind) - 1]))
-    elif kind == "W":
-        cv.rrect(x0, y0, x1, y1, rad, rgba(WHITE))
-        s = min(w, h) * 0.18
-        for i, c in enumerate(BLOCKS[:3]):
-            cx = (x0 + x1) / 2 + (i - 1) * s * 1.5
-            cv.circle(cx, (y0 + y1) / 2, s / 2, rgba(c))
-    elif kind == "B":
-        cv.rrect(x0, y0, x1, y1, rad, rgba(BOMB))
-        icons.burst(cv, (x0 + x1) / 2, (y0 + y1) / 2, min(w, h) * 0.62, rgba(WHITE))
-
-
-def board(cv, x, y, rows, cw, ch, pad=8, top_pad=None):
-    """A dark board with blocks; rows are strings from the top, '.' for empty.
-    Returns a function giving the top-left corner of cell (row_from_top, col), 0-based."""
-    cols = len(rows[0])
-    top_pad = pad if top_pad is None else top_pad
-    cv.rrect(x, y, x + cols * cw + 2 * pad, y + len(rows) * ch + pad + top_pad, 12, rgba(BOARD))
-    ox, oy = x + pad, y + top_pad
-
-    def at(r, c):
-        return ox + c * cw, oy + r * ch
-
-    for r, line in enumerate(rows):
-        for c, k in enumerate(line):
-            if k != ".":
-                bx, by = at(r, c)
-                block(cv, bx, by, cw, ch, k)
-    return at
-
-
-def arrow(cv, x0, y0, x1, y1, width, colour, head=None):
-    head = head or width * 2.6
-    ang = math.atan2(y1 - y0, x1 - x0)
-    bx, by = x1 - math.cos(ang) * head * 0.8, y1 - math.sin(ang) * head * 0.8
-    cv.line([(x0, y0), (bx, by)], width, colour)
-    nx, ny = -math.sin(ang), math.cos(ang)
-    cv.polygon([(x1, y1), (bx + nx * head * 0.6, by + ny * head * 0.6),
-                (bx - nx * head * 0.6, by - ny * head * 0.6)], colour)
-
-
-def touch_mark(cv, cx, cy, r=22):
-    cv.circle(cx, cy, r + 10, rgba(WHITE, 60))
-    cv.circle(cx, cy, r, rgba(WHITE, 170))
-    cv.ring(cx, cy, r, rgba(WHITE), 3)
-
-
-def help_card(title, number):
-    cv = Canvas(640, 900)
-    cv.rrect(14, 14, 626, 892, 36, rgba((120, 90, 70), 70), blur=6)
-    cv.rrect(12, 6, 628, 884, 36, rgba(CREAM))
-    cv.circle(72, 66, 30, rgba(BLUE))
-    cv.text(72, 66, str(number), 36, rgba(WHITE))
-    cv.text(118, 66, title, 42, rgba(BLUE), align="left")
-    return cv
-
-
-def section_rule(cv, y):
-    cv.rrect(60, y - 1.5, 580, y + 1.5, 1.5, rgba(CARD_EDGE))
-
-
-def help01():
-    cv = help_card("STEER THE BLOCK", 1)
-    cw, ch = 64, 42
-    rows = ["......",
-            "......",
-            "......",
-            "......",
-            "2....3",
-            "14.2W1",
-            "321342"]
-    bx, by = 120, 124
-    at = board(cv, bx, by, rows, cw, ch)
-    # column highlight on the target column, as the game draws it
-    hx, hy = at(0, 4)
-    cv.rrect(hx, hy, hx + cw, hy + ch * 5, 0, rgba(WHITE, 34))
-    # falling block, the place it is steered to, and the path
-    fx, fy = at(0, 1)
-    block(cv, fx, fy, cw, ch, "2")
-    tx, ty = at(0, 4)
-    cv.rrect_outline(tx + 3, ty + 3, tx + cw - 3, ty + ch - 3, 5, rgba(WHITE, 200), 2.5)
-    arrow(cv, fx + cw + 8, fy + ch / 2, tx - 8, ty + ch / 2, 5, rgba(GOLD))
-    # the finger taps the target column
-    mx, my = at(2, 4)
-    touch_mark(cv, mx + cw / 2, my + ch / 2 + 8)
-    cv.text(mx + cw / 2, my + ch / 2 + 58, "TAP", 24, rgba(WHITE))
-    y = cv.paragraph(320, 474, "Tap a column or swipe sideways to steer the falling block.",
-                     32, rgba(INK), 540)
-    section_rule(cv, y + 10)
-
-    # swipe down: a small column with a block and its motion trail
-    at2 = board(cv, 70, 610, ["...", "...", "...", "...", "2.3", "411"], 52, 36)
-    sx, sy = at2(0, 1)
-    for fx, top in ((0.2, 26), (0.5, 8), (0.8, 26)):  # speed lines above the dropping block
-        cv.line([(sx + 52 * fx, sy + top), (sx + 52 * fx, sy + 2 * 36)], 4, rgba(WHITE, 110))
-    block(cv, sx, sy + 2 * 36 + 8, 52, 36, "2")
-    icons.arrow_down(cv, 300, 720, 110, rgba(GOLD))
-    cv.text(360, 690, "Swipe down", 36, rgba(BLUE), align="left")
-    cv.text(360, 738, "to drop it", 30, rgba(INK), align="left")
-    cv.text(360, 778, "faster.", 30, rgba(INK), align="left")
-    return cv
-
-
-def help02():
-    cv = help_card("MATCH AND CLEAR", 2)
-    cw, ch = 40, 30
-    before = ["..4...",
-              "412.12",
-              "241324",
-              "123341"]
-    after = ["......",
-             "414.12",
-             "242.24",
-             "121.41"]
-    at = board(cv, 44, 122, before, cw, ch)
-    for (r, c) in ((3, 2), (3, 3), (2, 3)):
-        x, y = at(r, c)
-        cv.rrect_outline(x - 1, y - 1, x + cw + 1, y + ch + 1, 5, rgba(GOLD), 4)
-    lx, ly = at(1, 3)  # the block just landed, with a mark above it
-    icons.arrow_down(cv, lx + cw / 2, ly + ch / 2 - 4, 26, rgba(WHITE))
-    arrow(cv, 306, 190, 334, 190, 6, rgba(GOLD))
-    at2 = board(cv, 340, 122, after, cw, ch)
-    for r in (1, 2, 3):
-        x, y = at2(r, 2)
-        cv.line([(x + cw / 2 - 6, y + 8), (x + cw / 2, y + 14), (x + cw / 2 + 6, y + 8)], 3,
-                rgba(WHITE, 200))
-    for i, ln in enumerate(("Three or more touching blocks", "of one colour clear.",
-                            "Blocks above drop and can chain.")):
-        cv.text(320, 300 + i * 40, ln, 29, rgba(INK))
-
-    # scoring
-    cv.rrect(110, 420, 530, 486, 33, rgba(BLUE))
-    cv.text(320, 453, "SCORE  2 \u00d7 n\u00b2", 36, rgba(WHITE))
-    cv.text(320, 518, "3 blocks: 18    4 blocks: 32    5 blocks: 50", 24, rgba(MUTED))
-    section_rule(cv, 556)
-
-    # wild block
-    y = 584
-    at3 = board(cv, 56, y, ["2W2"], 56, 40, pad=7)
-    x, yy = at3(0, 0)
-    cv.rrect_outline(x - 1, yy - 1, x + 56 * 3 + 1, yy + 41, 6, rgba(GOLD), 4)
-    cv.text(262, y + 12, "WILD", 32, rgba(BLUE), align="left")
-    cv.text(262, y + 48, "The white block counts", 25, rgba(INK), align="left")
-    cv.text(262, y + 78, "as any colour.", 25, rgba(INK), align="left")
-
-    # bomb block
-    y = 706
-    at4 = board(cv, 56, y, ["142", "3B1", "214"], 56, 38, pad=7)
-    x, yy = at4(0, 0)
-    cv.dashed_rrect(x - 1, yy - 1, x + 56 * 3 + 1, yy + 38 * 3 + 1, rgba(GOLD), 4, 12, 8)
-    cv.text(262, y + 30, "BOMB", 32, rgba(CORAL), align="left")
-    cv.text(262, y + 66, "The red block clears", 25, rgba(INK), align="left")
-    cv.text(262, y + 96, "its 3\u00d73 neighbours.", 25, rgba(INK), align="left")
-    return cv
-
-
-def help03():
-    cv = help_card("STAY BELOW THE TOP", 3)
-    cw, ch = 44, 30
-    # rising rows: the new row comes in under the board
-    at = board(cv, 40, 128, ["......", "......", "3.....", "24.1.3", "13241W", "......"],
-               cw, ch)
-    x, y = at(5, 0)
-    for c, k in enumerate("241312"):
-        block(cv, x + c * cw, y, cw, ch, k)
-    cv.dashed_rrect(x - 2, y - 2, x + 6 * cw + 2, y + ch + 2, rgba(WHITE, 220), 3, 10, 6)
-    for c in range(6):
-        mx, my = x + c * cw + cw / 2, y + ch / 2
-        cv.line([(mx - 7, my + 4), (mx, my - 4), (mx + 7, my + 4)], 3.5, rgba(WHITE, 230))
-    icons.clock(cv, 350 + 72, 172, 64, rgba(BLUE), rgba(CREAM))
-    cv.text(350 + 118, 172, "10 s", 36, rgba(BLUE), align="left")
-    cv.text(350, 240, "A new row", 28, rgba(INK), align="left")
-    cv.text(350, 274, "rises every", 28, rgba(INK), align="left")
-    cv.text(350, 308, "10 seconds.", 28, rgba(INK), align="left")
-    section_rule(cv, 362)
-
-    # levels
-    cv.rrect(60, 392, 240, 450, 29, rgba(GOLD))
-    cv.text(150, 421, "LEVEL UP", 28, rgba(WHITE))
-    cv.text(262, 404, "every 500 points:", 28, rgba(INK), align="left")
-    cv.text(262, 440, "rows rise faster.", 28, rgba(INK), align="left")
-    steps = ["10 s", "9 s", "8 s", "7 s", "6 s", "5 s", "4 s"]
-    x = 60
-    for i, s in enumerate(steps):
-        w = cv.text_width(s, 24) + 22
-        cv.rrect(x, 482, x + w, 520, 19, rgba(shade(SKY, 1 + i * 0.09)))
-        cv.text(x + w / 2, 501, s, 24, rgba(WHITE if i < 4 else BLUE))
-        x += w + 10
-    section_rule(cv, 560)
-
-    # game over
-    at2 = board(cv, 40, 590, ["..1...", ".W4.2.", "23142.", "414313", "132421", "241134"],
-                cw, ch, top_pad=22)
-    lx0, ly = at2(0, 0)
-    cv.rrect(lx0 - 4, ly - 5, lx0 + 6 * cw + 4, ly - 1, 2, rgba(CORAL))
-    touch = at2(0, 2)
-    cv.rrect_outline(touch[0] - 1, touch[1] - 1, touch[0] + cw + 1, touch[1] + ch + 1, 5,
-                     rgba(CORAL), 4)
-    cv.text(350, 640, "GAME OVER", 36, rgba(CORAL), align="left")
-    cv.text(350, 688, "when the stack", 28, rgba(INK), align="left")
-    cv.text(350, 722, "reaches the top.", 28, rgba(INK), align="left")
-    cv.text(350, 790, "Clear often and", 26, rgba(MUTED), align="left")
-    cv.text(350, 822, "keep it low!", 26, rgba(MUTED), align="left")
-    return cv
 
 
 # ---------------------------------------------------------------------------
@@ -373,28 +162,47 @@ def close_button():
     return round_button(90, CORAL, lambda c, x, y, s, f, b: icons.cross(c, x, y, s, f, b), ring=4)
 
 
+# The score pill and the pause button stand over the top row of the board: both are see-
+# through enough that a block there, or its game-over blink, shows through them.
 def score_plate():
     cv = Canvas(260, 90)
-    cv.rrect(0, 0, 260, 90, 45, rgba((0, 0, 0), 110))
-    cv.rrect_outline(0, 0, 260, 90, 45, rgba(WHITE, 46), 2)
+    cv.rrect(0, 0, 260, 90, 45, rgba((0, 0, 0), 64))
+    cv.rrect_outline(0, 0, 260, 90, 45, rgba(WHITE, 90), 2)
     return cv
 
 
-def pause_panel():
+def glass_button(size, colour, glyph_fn, pressed=False):
+    """A see-through disc with a white ring and a white pictogram; pressed, it fills in."""
+    cv = Canvas(size, size)
+    c, r = size / 2, size / 2 - 2
+    cv.circle(c, c, r, rgba(colour, 190 if pressed else 96))
+    cv.ring(c, c, r, rgba(WHITE, 230), 3)
+    glyph_fn(cv, c, c, r * 1.05, rgba(WHITE), rgba(colour))
+    return cv
+
+
+def pause_panel(lang):
     cv = Canvas(500, 560)
     cv.rrect(0, 0, 500, 560, 40, rgba(CREAM))
     cv.rrect(0, 0, 500, 100, 40, rgba(BLUE))
     cv.rrect(0, 60, 500, 100, 0, rgba(BLUE))
-    cv.text(250, 50, "PAUSED", 44, rgba(WHITE))
+    say(cv, lang, 250, 50, "PAUSED", "暂停", 44, rgba(WHITE))
     cv.rrect_outline(0, 0, 500, 560, 40, rgba(SAND_DARK), 3)
     return cv
 
 
-def score_card(pressed):
+def score_card(pressed, lang="en"):
+    """The result card; the game writes SCORE and BEST on it (centred 60 and 180 px from
+    its top). The Chinese card carries the Chinese words just right of them."""
     cv = Canvas(440, 290)
     top = LIP if pressed else 0
     cv.rrect(0, LIP, 440, 290, 30, rgba(SAND_DARK))
     cv.rrect(0, top, 440, 290 - LIP + top, 30, rgba(shade(CREAM, 0.96) if pressed else CREAM))
+    if lang == "zh":
+        english = font(28, "bold")
+        for word, caption_y, zh in (("SCORE", 60, "得分"), ("BEST", 180, "最高分")):
+            right = 220 + english.getlength(word) / SS / 2
+            say(cv, lang, right + 14, caption_y + top, word, zh, 24, rgba(MUTED), align="left")
     return cv
 
 
@@ -414,11 +222,11 @@ def rating_card(cn):
     return cv
 
 
-def badge():
+def badge(lang):
     cv = Canvas(150, 40)
     cv.rrect(0, 0, 150, 40, 20, rgba(BLUE))
     icons.star(cv, 24, 20, 22, rgba(GOLD), None)
-    cv.text(84, 20, "MY BEST", 20, rgba(WHITE))
+    say(cv, lang, 84, 20, "MY BEST", "我的最佳", 20, rgba(WHITE))
     return cv
 
 
@@ -533,20 +341,26 @@ def promo_poster(cn):
 SYMBOL_SIZE = 40
 
 
-def symbol_shape(cv, shape, cx, cy, r, fill):
+def symbol_shape(cv, shape, cx, cy, r, fill, blur=0.0):
     if shape == "circle":
-        cv.circle(cx, cy, r, fill)
+        cv.circle(cx, cy, r, fill, blur)
     elif shape == "triangle":
-        cv.polygon([(cx, cy - r), (cx + r * 0.95, cy + r * 0.75), (cx - r * 0.95, cy + r * 0.75)], fill)
+        cv.polygon([(cx, cy - r), (cx + r * 0.95, cy + r * 0.75), (cx - r * 0.95, cy + r * 0.75)], fill, blur)
     elif shape == "square":
-        cv.rrect(cx - r * 0.8, cy - r * 0.8, cx + r * 0.8, cy + r * 0.8, r * 0.08, fill)
+        cv.rrect(cx - r * 0.8, cy - r * 0.8, cx + r * 0.8, cy + r * 0.8, r * 0.08, fill, blur)
     else:
-        cv.polygon([(cx, cy - r), (cx + r, cy), (cx, cy + r), (cx - r, cy)], fill)
+        cv.polygon([(cx, cy - r), (cx + r, cy), (cx, cy + r), (cx - r, cy)], fill, blur)
 
 
 def symbol(shape):
+    """White on a dark rim: the white reads on the dark colours, the rim on the palest ones.
+    The diamond covers less of its circle than the others, so it is drawn larger."""
     cv = Canvas(SYMBOL_SIZE, SYMBOL_SIZE)
-    symbol_shape(cv, shape, SYMBOL_SIZE / 2, SYMBOL_SIZE / 2, SYMBOL_SIZE * 0.42, rgba(WHITE))
+    c = SYMBOL_SIZE / 2
+    r = SYMBOL_SIZE * (0.48 if shape == "diamond" else 0.44)
+    rim = SYMBOL_SIZE * 0.09
+    symbol_shape(cv, shape, c, c, r, rgba((0, 0, 0), 150), blur=0.4)
+    symbol_shape(cv, shape, c, c, r - rim * (1.6 if shape == "triangle" else 1.0), rgba(WHITE))
     return cv
 
 
@@ -565,23 +379,57 @@ def glyph(fn, **kw):
     return lambda cv, x, y, s, fg, bg: fn(cv, x, y, s, fg, bg, **kw)
 
 
+def worded_pill(w, h, colour, en, zh, icon, size):
+    """A pill button with a word, per language: lang -> pressed -> canvas."""
+    def make(lang):
+        if lang == "zh":
+            return lambda p: pill_button(w, h, colour, zh, glyph(icon), p, size * CJK_PILL, kind="cjk")
+        return lambda p: pill_button(w, h, colour, en, glyph(icon), p, size)
+    return make
+
+
+CJK_PILL = 0.9  # Chinese labels a little smaller than their English twins
+
+
+# Pictures that carry words: name -> (kind, maker of lang). Each is written in English to
+# ui/ and in Chinese to ui/zh/, which the game searches first on a Chinese device.
+WORDED = {
+    "Icon_Start01": ("pair", worded_pill(360, 110, BLUE, "START", "开始", icons.play, 48)),
+    "Icon_PaStart01": ("pair", worded_pill(380, 90, BLUE, "CONTINUE", "继续", icons.play, 36)),
+    "Icon_PaReset01": ("pair", worded_pill(380, 90, SKY, "RESTART", "重新开始", icons.restart, 36)),
+    "Icon_PaInterface01": ("pair", worded_pill(380, 90, CORAL, "HOME", "主菜单", icons.home, 36)),
+    "Icon_ReRetry01": ("pair", worded_pill(360, 110, BLUE, "RETRY", "再玩一次", icons.restart, 48)),
+    "Icon_ReScore01": ("pair", lambda lang: lambda p: score_card(p, lang)),
+    "Icon_PaBlack01": ("single", lambda lang: lambda: pause_panel(lang)),
+    "Sp_WxBeiJing02": ("single", lambda lang: lambda: badge(lang)),
+    "help01": ("single", lambda lang: lambda: PAGES["help01"](lang)),
+    "help02": ("single", lambda lang: lambda: PAGES["help02"](lang)),
+    "help03": ("single", lambda lang: lambda: PAGES["help03"](lang)),
+}
+
+
 def build(out, only):
     ui = os.path.join(out, "ui")
     icon_dir = os.path.join(ui, "ICON")
+    zh_dir = os.path.join(ui, "zh")
     os.makedirs(icon_dir, exist_ok=True)
+    os.makedirs(zh_dir, exist_ok=True)
     jobs = []
 
     def job(name, fn):
         jobs.append((name, fn))
 
-    def pair(name, fn):
-        job(name, lambda: save_pair(ui, name, fn))
+    def pair(name, fn, folder=None):
+        job(name, lambda: save_pair(folder or ui, name, fn))
 
     def single(name, fn, folder=None):
         job(name, lambda: fn().save(os.path.join(folder or ui, name + ".png")))
 
+    for name, (kind, make) in WORDED.items():
+        for lang, folder in (("en", ui), ("zh", zh_dir)):
+            (pair if kind == "pair" else single)(name, make(lang), folder)
+
     # main menu
-    pair("Icon_Start01", lambda p: pill_button(360, 110, BLUE, "START", glyph(icons.play), p, 48))
     pair("Icon_StVoice_ON01", lambda p: round_button(110, SKY, glyph(icons.speaker, on=True), p))
     pair("Icon_StVoice_Off01", lambda p: round_button(110, SKY, glyph(icons.speaker, on=False), p))
     pair("Icon_StRanking01", lambda p: round_button(110, GOLD, glyph(icons.trophy), p))
@@ -590,34 +438,26 @@ def build(out, only):
     pair("Button_8", lambda p: round_button(90, BLUE, glyph(icons.question), p))
     single("Icon_StName01", title_en)
     single("Icon_StName02", title_cn)
-    single("help01", help01)
-    single("help02", help02)
-    single("help03", help03)
     single("Icon_Stspot01", page_dot)
     single("OFF", close_button)
 
     # game screen
     single("Image_9", score_plate)
-    pair("Icon_Pause01", lambda p: round_button(90, BLUE, glyph(icons.pause), p, ring=3))
-    single("Icon_PaBlack01", pause_panel)
-    pair("Icon_PaStart01", lambda p: pill_button(380, 90, BLUE, "CONTINUE", glyph(icons.play), p, 36))
-    pair("Icon_PaReset01", lambda p: pill_button(380, 90, SKY, "RESTART", glyph(icons.restart), p, 36))
-    pair("Icon_PaInterface01", lambda p: pill_button(380, 90, CORAL, "HOME", glyph(icons.home), p, 36))
+    pair("Icon_Pause01", lambda p: glass_button(90, BLUE, glyph(icons.pause), p))
     pair("Icon_PaVoice_ON01", lambda p: round_button(100, SKY, glyph(icons.speaker, on=True), p))
     pair("Icon_PaVoice_Off01", lambda p: round_button(100, SKY, glyph(icons.speaker, on=False), p))
     pair("Button_15", lambda p: round_button(100, MINT, glyph(icons.grid), p))
     pair("Icon_PaSymbols01", lambda p: round_button(100, GOLD, glyph(symbols_glyph, on=True), p))
     pair("Icon_PaSymbolsOff01", lambda p: round_button(100, GOLD, glyph(symbols_glyph, on=False), p))
+    single("block_edge", edge_picture)
     for shape in ("circle", "triangle", "square", "diamond"):
         single("sym_" + shape, lambda shape=shape: symbol(shape))
 
     # result screen
-    pair("Icon_ReScore01", score_card)
     pair("Icon_ReShare01", lambda p: round_button(110, SKY, glyph(icons.share), p))
     pair("Icon_ReHome01", lambda p: round_button(110, CORAL, glyph(icons.home), p))
     pair("Icon_ReRanking01", lambda p: round_button(110, GOLD, glyph(icons.trophy), p))
     pair("Icon_ReRate01", lambda p: round_button(110, MINT, glyph(icons.star), p))
-    pair("Icon_ReRetry01", lambda p: pill_button(360, 110, BLUE, "RETRY", glyph(icons.restart), p, 48))
 
     # rating prompt
     single("pinfenBg", lambda: rating_card(False))
@@ -649,7 +489,6 @@ def build(out, only):
     # share picture and icons
     single("Icon-100", lambda: game_icon(100), icon_dir)
     single("tilvane", lambda: game_icon(256), icon_dir)
-    single("Sp_WxBeiJing02", badge)
     single("Sp_WxBeiJing01", corner_pattern)
     job("zhezhao", lambda: Image.new("RGBA", (4, 4), (0, 0, 0, 0)).save(
         os.path.join(ui, "zhezhao.png"), optimize=True))

@@ -1,6 +1,7 @@
 #include "engine/platform/desktop/DesktopLoop.h"
 
 #include "engine/core/Director.h"
+#include "engine/input/SdlKeys.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/AppServices.h"
 #include "engine/render/Window.h"
@@ -243,18 +244,7 @@ void DesktopLoop::cancelTouch() {
 }
 
 void DesktopLoop::handleKey(const SDL_Event& e) {
-    std::optional<Key> k;
-    switch (e.key.keysym.sym) {
-    case SDLK_LEFT: case SDLK_a: k = Key::Left; break;
-    case SDLK_RIGHT: case SDLK_d: k = Key::Right; break;
-    case SDLK_DOWN: case SDLK_s: k = Key::Down; break;
-    case SDLK_UP: k = Key::Up; break;
-    case SDLK_p: k = Key::Pause; break;
-    case SDLK_ESCAPE: k = Key::Back; break;
-    case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_SPACE: k = Key::Confirm; break;
-    case SDLK_F11: k = Key::FullScreen; break;
-    default: break;
-    }
+    const std::optional<Key> k = keyOfSdlKeycode(e.key.keysym.sym);
     if (!k) return;
     const bool repeat = e.key.repeat != 0;
     if (*k == Key::FullScreen && !repeat) {

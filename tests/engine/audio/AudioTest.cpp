@@ -1,6 +1,7 @@
 // Both audio backends: the device backend decodes by content and survives bad files; the
 // record of requests is the same whichever backend serves them.
 #include "engine/audio/AudioFactory.h"
+#include "engine/audio/PeakLimiter.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/platform/Files.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -20,13 +22,14 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Audio;
 
-// A mono 16-bit PCM RIFF/WAVE file of `seconds` of a 440 Hz tone.
-std::string makeWav(double seconds) {
+// A mono 16-bit PCM RIFF/WAVE file of `seconds` of a tone at `amplitude` of full scale (a
+// frequency of 0 gives a steady level).
+std::string makeWav(double seconds, double amplitude = 0.25, double frequency = 440) {
     const std::uint32_t rate = 22050;
     const auto samples = static_cast<std::uint32_t>(rate * seconds);
     std::string pcm;
     for (std::uint32_t i = 0; i < samples; ++i) {
-        const auto v = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
+        const auto v = static_cast<std::int16_t>(32767 * amplitude * std::cos(2 * M_PI * frequency * i / rate));
         pcm += static_cast<char>(v & 0xff);
         pcm += static_cast<char>((v >> 8) & 0xff);
     }
@@ -66,6 +69,8 @@ protected:
         const std::string wav = makeWav(1.0);
         write("a.wav", wav);
         write("b.mp4", wav);  // WAV bytes under an MP4 name: decoded by content
+        // A steady level: copies that start a buffer apart still add up in full.
+        write("loud.wav", makeWav(0.3, 0.7, 0));
         write("garbage.wav", std::string(2000, '\x5a'));
         // A real MP4 start ("ftyp" at bytes 4-7): no decoder here takes it.
         write("real.mp4", std::string("\0\0\0\x20" "ftypisom\0\0\x02\0isomiso2", 24) +
@@ -118,6 +123,24 @@ TEST_F(AudioTest, DevicePlaysWavWhateverItsNameEnding) {
     sdl->resumeMusic();  // after a stop the music starts again
     EXPECT_TRUE(sdl->musicSounding());
 
+    EXPECT_EQ(errorLines(), 0u);
+}
+
+// Eight loud effects at once sum to 5.6 times full scale; what leaves the mixer stays
+// under the limiter's ceiling. The dummy device mixes in real time, so the test waits.
+TEST_F(AudioTest, ManySoundsAtOnceNeverClip) {
+    auto audio = device();
+    auto* sdl = dynamic_cast<engine::SdlAudio*>(audio.get());
+    ASSERT_NE(sdl, nullptr);
+    for (int i = 0; i < 8; ++i) sdl->playEffect("loud.wav", false);
+    using namespace std::chrono_literals;
+    for (int waited = 0; sdl->soundingEffects() > 0 && waited < 300; ++waited) std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(100ms);  // the last buffer through the output hook
+
+    const auto peaks = sdl->outputPeaks();
+    EXPECT_GT(peaks.mixed, 4.0f) << "the sum reached the hook unclamped";
+    EXPECT_GT(peaks.limited, 0.5f);
+    EXPECT_LE(peaks.limited, engine::PeakLimiter::kDefaultCeiling);
     EXPECT_EQ(errorLines(), 0u);
 }
 

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <functional>
+#include <sys/stat.h>
 #include <filesystem>
 #include <limits>
 #include <sys/wait.h>
@@ -108,12 +110,7 @@ TEST_F(PlatformStore, LoadsCorruptFilesAsDefaultsAndKeepsThemAside) {
         {"trailing garbage", R"({"score": 1} x)"},
         {"array at top", R"([1, 2, 3])"},
         {"string at top", R"("just a string")"},
-        {"float value", R"({"score": 1.5})"},
-        {"exponent value", R"({"score": 1e3})"},
-        {"integer too large", R"({"score": 9223372036854775808})"},
-        {"null value", R"({"score": null})"},
-        {"array value", R"({"score": [1]})"},
-        {"object value", R"({"score": {"a": 1}})"},
+        {"larger than the cap", "{\"s\": \"" + std::string(KeyValueStore::kMaxFileBytes, 'x') + "\"}"},
         {"deep nesting at top", deep},
         {"deep nesting in a value", "{\"a\":" + deep + std::string(deep.size(), ']') + "}"},
         {"invalid utf-8 in a string", "{\"s\": \"\xc3\x28\"}"},
@@ -129,22 +126,117 @@ TEST_F(PlatformStore, LoadsCorruptFilesAsDefaultsAndKeepsThemAside) {
         EXPECT_FALSE(KeyValueStore::parse(c.text, out));
         EXPECT_EQ(out.size(), 1u);  // a refused text leaves the output alone
 
-        KeyValueStore s(p, log);
-        EXPECT_TRUE(s.all().empty());
-        EXPECT_EQ(s.getInt("score", 42), 42);
-        EXPECT_FALSE(fs::exists(p));
-        ASSERT_TRUE(fs::exists(p + ".corrupt"));
-        EXPECT_EQ(readText(p + ".corrupt"), c.text);
-        ASSERT_EQ(errorLines(), 1u);
-        EXPECT_TRUE(log.contains(p));
+        {
+            KeyValueStore s(p, log);
+            EXPECT_TRUE(s.all().empty());
+            EXPECT_EQ(s.getInt("score", 42), 42);
+            EXPECT_FALSE(fs::exists(p));
+            ASSERT_TRUE(fs::exists(p + ".corrupt"));
+            EXPECT_EQ(readText(p + ".corrupt"), c.text);
+            ASSERT_EQ(errorLines(), 1u);
+            EXPECT_TRUE(log.contains(p));
 
-        // The next write starts a fresh file and leaves the kept one alone.
-        s.setInt("score", 3);
-        EXPECT_EQ(readText(p + ".corrupt"), c.text);
+            // The next write starts a fresh file and leaves the kept one alone.
+            s.setInt("score", 3);
+            EXPECT_EQ(readText(p + ".corrupt"), c.text);
+        }
         KeyValueStore again(p, log);
         EXPECT_EQ(again.getInt("score", 0), 3);
         EXPECT_EQ(errorLines(), 1u);
     }
+}
+
+// One value of another type costs that value alone, with one line; the rest of the file stays.
+TEST_F(PlatformStore, DropsAValueOfAnotherTypeAlone) {
+    const struct {
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"float", "1.5"},   {"exponent", "1e3"}, {"integer past 64 bits", "9223372036854775808"},
+        {"null", "null"},   {"array", "[1]"},    {"object", R"({"a": 1})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        const std::string p = d.file("store.json");
+        writeText(p, std::string(R"({"score": 900, "firstPush": false, "bad": )") + c.value + "}");
+        log.clearCaptured();
+        KeyValueStore s(p, log);
+        EXPECT_EQ(s.getInt("score", 0), 900);
+        EXPECT_FALSE(s.getBool("firstPush", true));
+        EXPECT_EQ(s.all().size(), 2u);
+        EXPECT_EQ(errorLines(), 1u);
+        EXPECT_TRUE(log.contains("\"bad\""));
+        EXPECT_FALSE(fs::exists(p + ".corrupt"));
+    }
+}
+
+// A store file that is there but cannot be read is never written over: play goes on in
+// memory with one line, and opening it never blocks.
+TEST_F(PlatformStore, UnreadableStoreIsNeverWrittenOver) {
+    const std::string best = R"({"score": 900})";
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        const std::string p = d.file("store.json");
+        c.make(p);
+        const auto type = fs::status(p).type();
+        log.clearCaptured();
+        KeyValueStore s(p, log);
+        EXPECT_FALSE(s.persists());
+        s.setInt("score", 354);
+        EXPECT_EQ(s.getInt("score", 0), 354) << "play goes on in memory";
+        EXPECT_EQ(errorLines(), 1u);
+        EXPECT_EQ(fs::status(p).type(), type);
+    }
+}
+
+TEST_F(PlatformStore, StoreWithoutReadPermissionIsNeverWrittenOver) {
+    const std::string best = R"({"score": 900})";
+    fs::permissions(dir.path(), fs::perms::all);
+    writeText(path, best);
+    fs::permissions(path, fs::perms::none);
+    // Root reads every file: the store runs in a child that is an ordinary user.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        engine::Log quiet;
+        quiet.setEcho(false);
+        KeyValueStore s(path, quiet);
+        s.setInt("score", 354);
+        ::_exit(s.persists() || s.getInt("score", 0) != 354 ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's store wrote or lost its value";
+    fs::permissions(path, fs::perms::owner_read);
+    EXPECT_EQ(readText(path), best);
+}
+
+// While one store holds the file, a second one (another process, or another open) only reads
+// nothing and writes nothing; once the first is gone the file is free again.
+TEST_F(PlatformStore, OneStorePerFileAtATime) {
+    auto first = std::make_unique<KeyValueStore>(path, log);
+    first->setInt("score", 900);
+    {
+        KeyValueStore second(path, log);
+        EXPECT_TRUE(second.heldElsewhere());
+        EXPECT_FALSE(second.persists());
+        second.setInt("score", 354);
+        EXPECT_TRUE(log.contains("in use by another process"));
+    }
+    first.reset();
+    KeyValueStore again(path, log);
+    EXPECT_FALSE(again.heldElsewhere());
+    EXPECT_EQ(again.getInt("score", 0), 900);
 }
 
 TEST(PlatformStoreParse, AcceptsScalarsOfEachType) {
@@ -215,6 +307,11 @@ TEST_F(PlatformStore, SurvivesAWriterKilledMidWrite) {
         last = n;
     }
     EXPECT_GT(last, 0);  // the writers did write
+    // What the killed writers left half-written is cleared by the next store that holds the file.
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "store.json" || name == "store.json.lock") << "left behind: " << name;
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace engine;
 
 namespace {
@@ -131,9 +133,10 @@ TEST(UiLayout, ADirectChildWinsOverADeeperWidgetOfTheSameName) {
 }
 
 TEST(UiLayout, EachFaultIsOneErrorLineNamingTheFile) {
+    static const char kFifo[] = "<fifo>";
     struct Case {
         const char* label;
-        const char* json;  // null: the file is missing
+        const char* json;  // null: the file is missing; kFifo: a FIFO in its place
         const char* fault;
     };
     const std::string deep = [] {
@@ -146,6 +149,7 @@ TEST(UiLayout, EachFaultIsOneErrorLineNamingTheFile) {
     const std::string brackets = std::string(100000, '[') + std::string(100000, ']');
     const Case cases[] = {
         {"missing file", nullptr, "not found"},
+        {"a FIFO, never opened to wait on", kFifo, "not found"},
         {"not JSON", R"({"version": 1, "root": )", "not JSON"},
         {"top level not an object", "[1, 2]", "top level"},
         {"no version", R"({"root": {"type": "panel"}})", "version"},
@@ -177,7 +181,8 @@ TEST(UiLayout, EachFaultIsOneErrorLineNamingTheFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         uitest::Rig rig;
-        if (c.json) rig.text("broken.json", c.json);
+        if (c.json == kFifo) ASSERT_EQ(::mkfifo(rig.dir.file("broken.json").c_str(), 0644), 0);
+        else if (c.json) rig.text("broken.json", c.json);
         const Layout layout = LayoutLoader::load("broken.json", {640, 1136}, rig.assets, rig.files, rig.log);
         EXPECT_FALSE(layout.ok());
         ASSERT_EQ(rig.log.captured().size(), 1u);

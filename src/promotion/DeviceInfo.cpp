@@ -1,4 +1,4 @@
-#include "screens/DeviceInfo.h"
+#include "promotion/DeviceInfo.h"
 
 #include "app/MyApp.h"
 

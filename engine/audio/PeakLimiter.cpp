@@ -1,0 +1,27 @@
+#include "engine/audio/PeakLimiter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+PeakLimiter::PeakLimiter(int channels, int rate, float ceiling, float release)
+    : channels_(std::max(1, channels)),
+      ceiling_(ceiling),
+      releaseStep_(1.0f - std::exp(-1.0f / (release * static_cast<float>(std::max(1, rate))))) {}
+
+void PeakLimiter::process(float* samples, std::size_t frames) {
+    for (std::size_t f = 0; f < frames; ++f) {
+        float* frame = samples + f * static_cast<std::size_t>(channels_);
+        float level = 0.0f;
+        for (int c = 0; c < channels_; ++c) level = std::max(level, std::fabs(frame[c]));
+        peakIn_ = std::max(peakIn_, level);
+        if (level * gain_ > ceiling_) gain_ = ceiling_ / level;
+        // The clamp only takes off the rounding of the product.
+        for (int c = 0; c < channels_; ++c) frame[c] = std::clamp(frame[c] * gain_, -ceiling_, ceiling_);
+        peakOut_ = std::max(peakOut_, std::min(level * gain_, ceiling_));
+        gain_ += (1.0f - gain_) * releaseStep_;
+    }
+}
+
+} // namespace engine
