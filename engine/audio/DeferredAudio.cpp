@@ -2,6 +2,8 @@
 
 #include "engine/audio/SilentAudio.h"
 
+#include <SDL.h>
+
 #include <chrono>
 
 namespace engine {
@@ -16,15 +18,24 @@ DeferredAudio::~DeferredAudio() {
     collect();
 }
 
+int DeferredAudio::runOpening(void* promise) {
+    static_cast<std::promise<AudioOpening>*>(promise)->set_value(openAudioDevice());
+    return 0;
+}
+
 void DeferredAudio::startOpening() {
     if (started_) return;
     started_ = true;
-    opening_ = std::async(std::launch::async, openAudioDevice);
+    opening_ = promise_.get_future();
+    thread_ = SDL_CreateThread(&DeferredAudio::runOpening, "audio-open", &promise_);
+    if (!thread_) runOpening(&promise_);  // no thread to be had: open here
 }
 
 void DeferredAudio::collect() {
     if (collected_ || !opening_.valid()) return;
     if (opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (thread_) SDL_WaitThread(thread_, nullptr);
+    thread_ = nullptr;
     collected_ = true;
     backend_ = audioFor(opening_.get(), files_, log_);
     if (music_.empty()) return;

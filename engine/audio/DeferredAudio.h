@@ -2,7 +2,8 @@
 // DeferredAudio: the audio backend whose device opens off the main thread, so that a slow or
 // missing sound device never holds the window back.
 //
-// It is silent until startOpening() has run openAudioDevice() on a thread and collect() (on
+// It is silent until startOpening() has run openAudioDevice() on an SDL thread (SDL frees
+// its per-thread state only on threads of its own) and collect() (on
 // the main thread, once a frame) has taken the outcome over; then it plays through the device
 // backend (or stays silent, after its log line), starting the music that was asked for in the
 // meantime. Effects asked for before that are recorded, not played. Files and Log are
@@ -12,6 +13,8 @@
 
 #include <future>
 #include <memory>
+
+struct SDL_Thread;
 
 namespace engine {
 
@@ -38,11 +41,14 @@ public:
 
 private:
     void mirror();
+    static int runOpening(void* promise);
 
     const Files& files_;
     Log& log_;
     std::unique_ptr<Audio> backend_;  // silent until collected
+    std::promise<AudioOpening> promise_;
     std::future<AudioOpening> opening_;
+    SDL_Thread* thread_ = nullptr;
     bool started_ = false;
     bool collected_ = false;
     bool musicLoops_ = false;

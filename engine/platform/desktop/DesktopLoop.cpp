@@ -120,10 +120,10 @@ void DesktopLoop::waitUntil(std::uint64_t deadline) {
     }
 }
 
-// Nothing moves and nothing shows anew for at least kStillSeconds: blocks until an event starts something or changes
-// the scene, or until one frame before the next timer is due. The game is given the time
-// slept before each event is handled, less what would reach a timer; a paused engine is
-// given none.
+// Nothing moves and nothing shows anew for at least kStillSeconds: blocks until an event
+// starts something or changes the scene, or until one frame before the next timer is due.
+// The game is given the time slept before each event is handled, less what would reach a
+// timer; a paused engine is given none.
 void DesktopLoop::waitWhileStill() {
     while (running_ && !minimised_) {
         const double due = secondsUntilDue();

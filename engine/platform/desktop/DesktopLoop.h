@@ -6,10 +6,11 @@
 // feeds the real elapsed time to the Director in bounded steps, calls the frame hook (the game
 // polls HTTP there), redraws only when the running scene changed, and then waits for events
 // until the frame's time is up. When nothing animates (no action runs, no timer is due within
-// a frame, the engine may be paused) and nothing waits to be drawn, it sleeps until an event
-// or the next due timer, so a still screen costs no frames. While the window is minimised the application is in the background:
-// game time stands still and the loop blocks on events. It observes everything
-// it is given; all of it must outlive run(). The only clock reads of the program are here.
+// two frames, or the engine is paused) and nothing waits to be drawn, it sleeps until an
+// event or a frame before the next timer, so a still screen costs no frames. While the
+// window is minimised the application is in the background: game time stands still and the
+// loop blocks on events. It observes everything it is given; all of it must outlive run().
+// The only clock reads of the program are here.
 #include "engine/core/Types.h"
 #include "engine/input/Key.h"
 #include "engine/input/Touch.h"
