@@ -113,7 +113,7 @@ int runWindow(MyApp& app, bool zoomGiven, Recorder* recorder) {
     loop.setLaunchScreen(std::move(launch), kLaunchBackground);
     loop.setFrameHook([&app] { guarded(app.log(), [&] { app.http().poll(); app.collectAudio(); }); });
     loop.setKeySink([&app](const engine::KeyEvent& e) { app.key(e); });
-    loop.setBusyWhile([&app] { return app.http().outstanding() > 0; });
+    loop.setBusyWhile([&app] { return app.http().outstanding() > 0 || app.isAudioOpening(); });
     // A recorded session steps in exact frames, so that its replay steps the same ones.
     if (recorder) {
         loop.setFixedStep(1.0 / 60);

@@ -31,6 +31,8 @@ public:
     void collect();
     // Whether collect() has taken an outcome over.
     bool collected() const { return collected_; }
+    // Whether an opening has started and is not yet taken over.
+    bool opening() const { return started_ && !collected_; }
 
     void playMusic(const std::string& file, bool loop) override;
     void pauseMusic() override;

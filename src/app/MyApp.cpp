@@ -91,6 +91,8 @@ void MyApp::collectAudio() {
     if (deferredAudio_) deferredAudio_->collect();
 }
 
+bool MyApp::isAudioOpening() const { return deferredAudio_ && deferredAudio_->opening(); }
+
 void MyApp::run() {
     addSearchPaths();
     openAudio();

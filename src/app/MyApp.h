@@ -59,6 +59,8 @@ public:
     void openAudio();
     // Takes an opened sound device over; once a frame (frame() does it).
     void collectAudio();
+    // Whether the sound device is being opened (frames must run to take it over).
+    bool isAudioOpening() const;
 
     // Registry. Misuse is an AssertionFailure (reported by the error report); the registry
     // keeps its first object for an id.

@@ -39,12 +39,15 @@ Opened openWhileAsking(const char* driver, bool pauseFirst) {
         audio.playEffect("button.wav", false);
         audio.collect();  // nothing to collect before the opening starts
         EXPECT_FALSE(audio.collected());
+        EXPECT_FALSE(audio.opening());
         audio.startOpening();
+        EXPECT_TRUE(audio.opening());
         for (int i = 0; i < 500 && !audio.collected(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             audio.collect();
         }
         out.collected = audio.collected();
+        EXPECT_FALSE(audio.opening());
         out.musicSounding = Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
         out.musicPaused = Mix_PausedMusic() != 0;
         EXPECT_EQ(audio.musicFile(), "bkgin.mp3");
