@@ -7,10 +7,9 @@
 // lies under such a fill (a screen's dimmed backdrop under its opaque background, the clear)
 // would be painted over pixel for pixel, and on the software path a full-frame blend costs
 // more than the rest of a frame together. A wholly transparent picture draws nothing and gets
-// no texture. Images are immutable and their ids are
-// never reused, so a cached texture is never stale; one that no frame has drawn for
-// kTextureKeepFrames frames is destroyed (the Image may be gone), which keeps the cache
-// bounded by what recent frames showed. The SDL_Renderer is observed, not owned, and must
+// no texture. Images are immutable and their ids are never reused, so a cached texture is
+// never stale; one that no frame has drawn for kTextureKeepFrames frames is destroyed (the
+// Image may be gone), which keeps the cache bounded by what recent frames showed. The SDL_Renderer is observed, not owned, and must
 // outlive this object (textures are destroyed here, before it).
 //
 // With partial redraw on (a target that keeps its pixels between frames), a frame's calls are
@@ -18,8 +17,8 @@
 // old and new pixel box, and only those boxes are drawn again, each clipped to itself, with
 // every call that meets it. Calls that SDL would draw differently when clipped (scaled,
 // flipped or turned copies, textured or turned quads) make their box whole part of the
-// region. A frame that changes its mapping, clear or cover, or whose boxes would cover most
-// of the frame, is drawn whole. Pixels are those of a whole redraw.
+// region. A frame that changes its mapping, clear or cover, or whose boxes would cover more
+// than half of it, is drawn whole. Pixels are those of a whole redraw.
 #include "engine/render/DamageRegion.h"
 #include "engine/render/FrameMapping.h"
 #include "engine/render/Renderer.h"
