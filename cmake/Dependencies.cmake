@@ -1,4 +1,8 @@
 # Each outside library is found once and wrapped in an interface target named dep::<name>.
+if(TILVANE_PLATFORM STREQUAL "web")
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_image CONFIG REQUIRED)

@@ -25,5 +25,6 @@ struct AppOptions {
     bool realAudio = true;     // false: the silent, recording backend
     bool openLinks = true;     // false: links are only recorded
     bool echoLog = true;
+    bool touchScreen = false;  // the device has a touch screen (the web page tells): no key legend
     engine::HttpOptions http;  // timeouts, body cap, proxy bypass (tests on loopback)
 };

@@ -1,6 +1,7 @@
 #include "app/MyApp.h"
 
 #include "app/ErrorReport.h"
+#include "app/HostFactory.h"
 #include "config.h"
 #include "screens/KeyDispatch.h"
 #include "screens/MainScene.h"
@@ -54,9 +55,9 @@ MyApp::MyApp(AppOptions options, engine::Log& log)
       random_(options_.seed ? *options_.seed : std::random_device{}()),
       assets_(files_, log_),
       animations_(files_, log_),
-      androidHost_("BridgeJNI", log_, ""),
-      iosHost_("AppController", log_, iosPackageFor(*services_, settings_)),
-      bridge_(androidHost_, iosHost_) {
+      androidHost_(makeHost("BridgeJNI", log_, "")),
+      iosHost_(makeHost("AppController", log_, iosPackageFor(*services_, settings_))),
+      bridge_(*androidHost_, *iosHost_) {
     services_->onBackground([this] { onEnterBackground(); });
     services_->onForeground([this] { onEnterForeground(); });
     if (options_.realAudio && !options_.headless) {

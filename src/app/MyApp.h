@@ -3,7 +3,6 @@
 // the registry of shared objects ("uiMgr", "http"), and it handles the background and
 // foreground notifications. Nothing is ever removed from the registry.
 #include "app/AppOptions.h"
-#include "app/DesktopHost.h"
 #include "app/ErrorReport.h"
 #include "app/HostBridge.h"
 #include "app/InputRecorder.h"
@@ -127,8 +126,8 @@ private:
     engine::Random random_;
     engine::Assets assets_;
     engine::AnimationLibrary animations_;
-    DesktopHost androidHost_;
-    DesktopHost iosHost_;
+    std::unique_ptr<Host> androidHost_;  // the platform's hosts (app/HostFactory.h)
+    std::unique_ptr<Host> iosHost_;
     HostBridge bridge_;
     std::map<std::string, std::unique_ptr<SharedObject>> objects_;
     std::unique_ptr<engine::OffscreenCapture> capture_;

@@ -115,7 +115,7 @@ void MainLy::build() {
 }
 
 void MainLy::addKeyLegend(engine::Node& parent, const char* english, const char* chinese, int z, int tag) {
-    if (!isDesktop(app_.services().platform())) return;
+    if (!isDesktop(app_.services().platform()) || app_.options().touchScreen) return;
     const bool zh = app_.isChinese();
     auto legend = std::make_unique<engine::Label>(app_.assets().font(zh ? kChineseFont : "Arial", 20), zh ? chinese : english);
     legend->setColor(kKeyLegendColor);

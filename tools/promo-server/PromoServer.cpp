@@ -27,6 +27,15 @@ void answerJson(httplib::Response& res, const nlohmann::json& j) { res.set_conte
 PromoServer::PromoServer(PromoServerOptions options) : options_(std::move(options)) {
     server_.Post("/morvessa/Network.php", [this](const httplib::Request& q, httplib::Response& r) { onPost(q, r); });
     server_.Get(R"(/pics/promo\d+\.png)", [this](const httplib::Request& q, httplib::Response& r) { onPicture(q, r); });
+    // CORS: the web build's page, served from another origin, may read every answer.
+    server_.set_post_routing_handler([](const httplib::Request&, httplib::Response& r) {
+        r.set_header("Access-Control-Allow-Origin", "*");
+    });
+    server_.Options(".*", [](const httplib::Request&, httplib::Response& r) {
+        r.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
+        r.set_header("Access-Control-Allow-Headers", "Content-Type");
+        r.status = 204;
+    });
 }
 
 int PromoServer::bind(int port) {
