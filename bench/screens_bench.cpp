@@ -13,6 +13,9 @@
 //   *_Step       one frame of the app, MyApp::frame(1/60) (for play: every frame of the whole
 //                cycle from the spawn over the landing and the clear to the next spawn);
 //                counter redraws_per_s: how often that frame left the scene needing a redraw
+//   BM_Play_PartialRender  every frame of play cycles drawn only where it changed (as the
+//                window's software path draws), beside the same frame drawn whole;
+//                counters whole_us, ratio (partial / whole), pixels_share (of the frame)
 //   *_Render     a full off-screen redraw of the running scene (OffscreenCapture::render);
 //                beside it in the same iterations, counters: floor_us, the same frame replayed
 //                as plain SDL calls (SdlReference), its floor; naive_us, that replay with the
@@ -318,37 +321,93 @@ BENCHMARK(BM_Menu_Step);
 BENCHMARK(BM_MenuStill_Step);
 BENCHMARK(BM_Menu_Render)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Every frame of whole play cycles on the full board: spawn, fall, landing, clear, next spawn.
-// Loading the fixture again between cycles is not timed.
+// Whole play cycles on the full board, frame by frame: spawn, fall, landing, clear, next spawn;
+// the fixture is loaded again between cycles.
+class PlayCycles {
+public:
+    explicit PlayCycles(GameScreen& s) : s_(s), before_(s.landings()) { s_.load(fullBoard(), kFullBoardKind, kFullBoardCol); }
+    // One frame; answers whether it left the scene needing a redraw. `between` runs around
+    // the reload at the end of a cycle (to stop a benchmark's clock).
+    template <class Between>
+    bool frame(Between between) {
+        const bool dirty = s_.frame();
+        if (s_.landings() > before_) inCycle_ = true;
+        if (inCycle_ && !s_.game->_isEliminate && s_.game->_curNode) {
+            between(true);
+            ++cycles_;
+            before_ = s_.landings();
+            inCycle_ = false;
+            s_.load(fullBoard(), kFullBoardKind, kFullBoardCol);
+            between(false);
+        }
+        return dirty;
+    }
+    long cycles() const { return cycles_; }
+
+private:
+    GameScreen& s_;
+    std::size_t before_;
+    bool inCycle_ = false;
+    long cycles_ = 0;
+};
+
+// Every frame of whole play cycles; reloading the fixture between cycles is not timed.
 void BM_Play_Step(benchmark::State& state) {
     GameScreen s;
     if (!s.game) {
         state.SkipWithError("no game screen");
         return;
     }
-    long dirty = 0, frames = 0, cycles = 0;
-    std::size_t before = s.landings();
-    bool inCycle = false;
-    s.load(fullBoard(), kFullBoardKind, kFullBoardCol);
+    PlayCycles play(s);
+    long dirty = 0, frames = 0;
+    const auto untimed = [&](bool on) { on ? state.PauseTiming() : state.ResumeTiming(); };
     for (auto _ : state) {
-        dirty += s.frame();
+        dirty += play.frame(untimed);
         ++frames;
-        if (s.landings() > before) inCycle = true;
-        if (inCycle && !s.game->_isEliminate && s.game->_curNode) {
-            state.PauseTiming();
-            ++cycles;
-            before = s.landings();
-            inCycle = false;
-            s.load(fullBoard(), kFullBoardKind, kFullBoardCol);
-            state.ResumeTiming();
-        }
     }
     redrawCounter(state, dirty, frames);
-    state.counters["frames_per_cycle"] = cycles > 0 ? static_cast<double>(frames) / static_cast<double>(cycles) : 0;
+    state.counters["frames_per_cycle"] = play.cycles() > 0 ? static_cast<double>(frames) / static_cast<double>(play.cycles()) : 0;
 }
 void BM_Play_Render(benchmark::State& state) { renderBenchmark<PlayFrozen>(state); }
 BENCHMARK(BM_Play_Step);
 BENCHMARK(BM_Play_Render)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Every frame of whole play cycles drawn as the window draws it, only where it changed (the
+// timed part), and beside it the same frame drawn whole (counter whole_us); pixels_share: the
+// part of the frame's pixels the partial redraws drew, over all frames.
+void BM_Play_PartialRender(benchmark::State& state) {
+    GameScreen s;
+    engine::OffscreenCapture partial(640, 1136), whole(640, 1136);
+    if (!s.game || !partial.ok()) {
+        state.SkipWithError("no game screen or no software renderer");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto us = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+    partial.setPartialRedraw(true);
+    PlayCycles play(s);
+    Clock::duration partialTime{}, wholeTime{};
+    double pixels = 0, frames = 0;
+    for (auto _ : state) {
+        play.frame([](bool) {});
+        const engine::Scene& scene = s.scene();
+        const auto t0 = Clock::now();
+        partial.render(scene, kClear);
+        const auto t1 = Clock::now();
+        whole.render(scene, kClear);
+        const auto t2 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        partialTime += t1 - t0;
+        wholeTime += t2 - t1;
+        pixels += static_cast<double>(partial.lastFramePixels());
+        ++frames;
+    }
+    if (frames == 0) return;
+    state.counters["whole_us"] = us(wholeTime) / frames;
+    state.counters["ratio"] = us(wholeTime) > 0 ? us(partialTime) / us(wholeTime) : 0;
+    state.counters["pixels_share"] = pixels / (frames * 640 * 1136);
+}
+BENCHMARK(BM_Play_PartialRender)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Overlay_Step(benchmark::State& state) { stepBenchmark<OverlayScreen>(state); }
 void BM_Overlay_Render(benchmark::State& state) { renderBenchmark<OverlayScreen>(state); }

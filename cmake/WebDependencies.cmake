@@ -1,4 +1,4 @@
-# The web build's libraries: SDL2 and its companions built for emscripten from Debian's source
+# The web build's libraries: SDL2 and its companions and libjpeg-turbo built for emscripten from Debian's source
 # packages (web/build-deps) into TILVANE_WEB_PREFIX; nlohmann's header-only JSON from the host.
 # The same dep::<name> targets as the desktop build; curl, OpenSSL and fontconfig are not used.
 set(TILVANE_WEB_PREFIX "" CACHE PATH "Where web/build-deps installed the libraries for emscripten")
@@ -23,6 +23,11 @@ target_link_libraries(dep_sdl INTERFACE SDL2::SDL2-static SDL2_image::SDL2_image
 target_include_directories(dep_sdl INTERFACE ${TILVANE_WEB_PREFIX}/include ${TILVANE_WEB_PREFIX}/include/SDL2)
 add_library(dep::sdl ALIAS dep_sdl)
 
+add_library(dep_jpeg INTERFACE)
+target_link_libraries(dep_jpeg INTERFACE ${TILVANE_WEB_PREFIX}/lib/libjpeg.a)
+target_include_directories(dep_jpeg INTERFACE ${TILVANE_WEB_PREFIX}/include)
+add_library(dep::jpeg ALIAS dep_jpeg)
+
 # Header-only: only its folder, not the host's whole /usr/include.
 find_path(TILVANE_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 file(COPY ${TILVANE_JSON_INCLUDE}/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/json-include)
@@ -32,10 +37,6 @@ add_library(dep::json ALIAS dep_json)
 
 add_library(Threads::Threads INTERFACE IMPORTED)  # one thread: nothing to link
 
-# No libjpeg here (SDL_image is built without JPEG too): downloaded JPEGs are refused.
-add_library(dep_jpeg INTERFACE)
-add_library(dep::jpeg ALIAS dep_jpeg)
-set(TILVANE_HAS_JPEG OFF)
 
 # Exceptions are caught and reported by the game's error handling.
 add_compile_options(-fexceptions -Wno-dollar-in-identifier-extension)  # EM_ASM names its arguments $0, $1

@@ -10,6 +10,7 @@
 
 #include "engine/platform/Files.h"
 #include "engine/platform/desktop/DesktopLoop.h"
+#include "engine/core/Sprite.h"
 #include "engine/render/Assets.h"
 #include "engine/render/Image.h"
 #include "engine/render/Window.h"
@@ -59,7 +60,27 @@ void storeWindowPlacement(MyApp& app, int x, int y, int h) {
     if (store.getString(kWindowZoom, "") != zoom) store.setString(kWindowZoom, zoom);
 }
 
+// The launch screen: the launch picture in the middle of the menu's sand colour. It is the
+// window's first frame, shown before the menu is built, and stays under the game's frames
+// until the game covers the whole frame.
+constexpr engine::Color4 kLaunchBackground{232, 216, 208, 255};
+
+std::unique_ptr<engine::Node> launchScreen(MyApp& app) {
+    auto screen = std::make_unique<engine::Node>();
+    const auto path = app.files().fullPath("launch.png");
+    auto picture = path ? engine::Image::load(*path) : nullptr;
+    if (!picture) {
+        app.log().error("main:launchScreen no launch picture (launch.png)");
+        return screen;
+    }
+    auto* sprite = screen->addChild(std::make_unique<engine::Sprite>(std::move(picture)));
+    sprite->setAnchor({0.5f, 0.5f});
+    sprite->setPosition(app.canvasSize().width / 2, app.canvasSize().height / 2);
+    return screen;
+}
+
 int runWindow(MyApp& app, bool zoomGiven, Recorder* recorder) {
+    app.addSearchPaths();
     engine::Window::Options wo;
     wo.frameW = app.options().frameWidth;
     wo.frameH = app.options().frameHeight;
@@ -73,25 +94,36 @@ int runWindow(MyApp& app, bool zoomGiven, Recorder* recorder) {
         std::fprintf(stderr, "tilvane: no window can open here; try --headless --script FILE\n");
         return 1;
     }
-    if (auto icon = app.assets().image("Icon-100.png")) window->setIcon(*icon);
-    // Start-up measurement (scripts/bench): show the first frame, print the monotonic clock of
-    // that moment in nanoseconds, and end.
+    std::unique_ptr<engine::Node> launch = launchScreen(app);
+    window->present(*launch, kLaunchBackground);
+    // The sound device opens while the menu is built and its first frames run.
+    app.openAudio();
+    // Start-up measurement (scripts/bench): print the monotonic clock of the first frame's
+    // showing in nanoseconds, and end.
     if (std::getenv("TILVANE_EXIT_AFTER_FIRST_FRAME")) {
-        if (engine::Scene* scene = app.director().runningScene()) window->present(*scene);
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
         std::printf("first-frame %lld\n",
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
         return 0;
     }
+    if (auto icon = app.assets().image("Icon-100.png")) window->setIcon(*icon);
+    if (!guarded(app.log(), [&] { app.run(); })) return 1;
     engine::DesktopLoop loop(*window, app.director(), app.touches(), app.services());
     loop.setGuard([&app](const std::function<void()>& fn) { guarded(app.log(), fn); });
-    loop.setFrameHook([&app] { guarded(app.log(), [&] { app.http().poll(); }); });
+    loop.setLaunchScreen(std::move(launch), kLaunchBackground);
+    loop.setFrameHook([&app] { guarded(app.log(), [&] { app.http().poll(); app.collectAudio(); }); });
     loop.setKeySink([&app](const engine::KeyEvent& e) { app.key(e); });
-    loop.setBusyWhile([&app] { return app.http().outstanding() > 0; });
+    loop.setBusyWhile([&app] { return app.http().outstanding() > 0 || app.isAudioOpening(); });
     // A recorded session steps in exact frames, so that its replay steps the same ones.
     if (recorder) {
         loop.setFixedStep(1.0 / 60);
-        loop.setFrameHook([&app, recorder] { guarded(app.log(), [&] { app.http().poll(); recorder->onFrame(); }); });
+        loop.setFrameHook([&app, recorder] {
+            guarded(app.log(), [&] {
+                app.http().poll();
+                app.collectAudio();
+                recorder->onFrame();
+            });
+        });
     }
     loop.setWindowChangedSink([&app](int x, int y, int, int h) { storeWindowPlacement(app, x, y, h); });
     loop.run();
@@ -196,14 +228,12 @@ int main(int argc, char** argv) {
         app.setInputRecorder(recorder.get());
     }
     int code = 1;
-    if (guarded(log, [&] { app.run(); })) {
-        if (parsed.options.headless || !script.empty()) {
-            code = ScriptRunner(app).run(script);
-        } else {
-            bool zoomGiven = false;
-            for (int i = 1; i < argc; ++i) zoomGiven = zoomGiven || std::string(argv[i]).starts_with("--zoom");
-            code = runWindow(app, zoomGiven, recorder.get());
-        }
+    if (parsed.options.headless || !script.empty()) {
+        if (guarded(log, [&] { app.run(); })) code = ScriptRunner(app).run(script);
+    } else {
+        bool zoomGiven = false;
+        for (int i = 1; i < argc; ++i) zoomGiven = zoomGiven || std::string(argv[i]).starts_with("--zoom");
+        code = runWindow(app, zoomGiven, recorder.get());
     }
     if (recorder) recorder->finish();
     app.setInputRecorder(nullptr);

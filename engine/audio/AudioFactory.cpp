@@ -9,24 +9,34 @@
 
 namespace engine {
 
-std::unique_ptr<Audio> createAudio(bool wantDevice, const Files& files, Log& log) {
-    if (!wantDevice) return std::make_unique<SilentAudio>();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.error(std::string("Audio: no audio device, sound is off: ") + SDL_GetError());
-        return std::make_unique<SilentAudio>();
-    }
+AudioOpening openAudioDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return {false, std::string("Audio: no audio device, sound is off: ") + SDL_GetError()};
     // Decoder libraries load on demand as well; asking early only saves the first delay.
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC | MIX_INIT_OPUS);
     // Float sums do not saturate, so the output limiter sees the true level of the mix.
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_F32SYS, MIX_DEFAULT_CHANNELS, 1024) != 0) {
-        log.error(std::string("Audio: cannot open the mixer, sound is off: ") + Mix_GetError());
+        AudioOpening failed{false, std::string("Audio: cannot open the mixer, sound is off: ") + Mix_GetError()};
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return std::make_unique<SilentAudio>();
+        return failed;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
-    log.info(std::string("Audio: device open (driver ") + (driver ? driver : "?") + ")");
+    return {true, std::string("Audio: device open (driver ") + (driver ? driver : "?") + ")"};
+}
+
+std::unique_ptr<Audio> audioFor(const AudioOpening& opening, const Files& files, Log& log) {
+    if (!opening.open) {
+        log.error(opening.message);
+        return std::make_unique<SilentAudio>();
+    }
+    log.info(opening.message);
     return std::make_unique<SdlAudio>(files, log);
+}
+
+std::unique_ptr<Audio> createAudio(bool wantDevice, const Files& files, Log& log) {
+    if (!wantDevice) return std::make_unique<SilentAudio>();
+    return audioFor(openAudioDevice(), files, log);
 }
 
 } // namespace engine

@@ -4,26 +4,23 @@
 
 namespace engine {
 namespace {
-// A browser build without threads has none to give (a thread started there never runs): the
-// picture is decoded at once, still within the bounds.
+// Without threads (the web build) the decode runs on the main thread when it is taken.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kWorkerThreads = false;
+constexpr std::launch kLaunch = std::launch::deferred;
 #else
-constexpr bool kWorkerThreads = true;
+constexpr std::launch kLaunch = std::launch::async;
 #endif
 } // namespace
 
 ImageDecodeJob::ImageDecodeJob(std::string path, UntrustedLimits limits)
     : path_(std::move(path)), cancel_(std::make_shared<std::atomic<bool>>(false)) {
-    auto decode = [path = path_, limits, cancel = cancel_] {
+    result_ = std::async(kLaunch, [path = path_, limits, cancel = cancel_] {
         Result r;
         FileRead file = readRegularFile(path, limits.maxBytes);
         if (!file.ok()) r.refusal = "the file is " + file.why();
         else r.picture = Image::decodeUntrusted(file.bytes, limits, &r.refusal, cancel.get());
         return r;
-    };
-    result_ = std::async(kWorkerThreads ? std::launch::async : std::launch::deferred, decode);
-    if (!kWorkerThreads) result_.wait();
+    });
 }
 
 ImageDecodeJob::~ImageDecodeJob() {
@@ -31,7 +28,9 @@ ImageDecodeJob::~ImageDecodeJob() {
 }
 
 bool ImageDecodeJob::ready() const {
-    return result_.valid() && result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (!result_.valid()) return false;
+    const std::future_status s = result_.wait_for(std::chrono::seconds(0));
+    return s == std::future_status::ready || s == std::future_status::deferred;
 }
 
 ImageDecodeJob::Result ImageDecodeJob::take() {

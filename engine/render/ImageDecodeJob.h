@@ -2,7 +2,8 @@
 // ImageDecodeJob: decodes a picture file from outside on a worker thread, within bounds, so
 // that a hostile file costs the frames nothing. The main thread asks ready() each frame and
 // takes the result once it is; dropping the job cancels a JPEG decode at its next step and
-// waits for the worker to end. A build without threads (the browser's) decodes at once.
+// waits for the worker to end. A build without threads (the browser's) decodes when the result
+// is taken.
 #include "engine/render/Image.h"
 
 #include <atomic>

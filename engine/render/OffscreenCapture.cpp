@@ -41,6 +41,12 @@ std::size_t OffscreenCapture::cachedTextureCount() const {
     return ok() ? impl_->renderer->textureCount() : 0;
 }
 
+void OffscreenCapture::setPartialRedraw(bool on) {
+    if (ok()) impl_->renderer->setPartialRedraw(on);
+}
+
+std::int64_t OffscreenCapture::lastFramePixels() const { return ok() ? impl_->renderer->lastFramePixels() : 0; }
+
 Size OffscreenCapture::canvas() const { return canvasSizeFor(w_, h_); }
 
 void OffscreenCapture::render(const Node& root, Color4 clear) {

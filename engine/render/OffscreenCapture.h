@@ -6,6 +6,7 @@
 // The pictures it answers are RGBA, 8 bits a channel, whatever its own surface's format.
 #include "engine/core/Types.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -32,6 +33,11 @@ public:
     std::shared_ptr<Image> capture(const Node& root, Color4 clear = {0, 0, 0, 255});
     // Draws the tree over `clear` into the frame without copying it out.
     void render(const Node& root, Color4 clear = {0, 0, 0, 255});
+    // Draws each frame only where it differs from the last one (its surface keeps its pixels);
+    // off by default. Pixels are the same either way.
+    void setPartialRedraw(bool on);
+    // Pixels the last render drew anew.
+    std::int64_t lastFramePixels() const;
     // Textures kept for the images recent frames drew.
     std::size_t cachedTextureCount() const;
 

@@ -24,17 +24,19 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target) : r_(target) {
 SdlRenderer::~SdlRenderer() { dropTextures(); }
 
 void SdlRenderer::dropTextures() {
+    invalidate();  // the device lost its pixels too
     ops_.clear();  // queued calls may name the textures
     firstShown_ = 0;
     covered_ = false;
-    for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
+    for (auto& [id, t] : textures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
     textures_.clear();
 }
 
 void SdlRenderer::evictStale() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastFrame > kTextureKeepFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -60,6 +62,22 @@ void SdlRenderer::beginFrame(Color4 clear) {
 void SdlRenderer::endFrame() {
     // The renderer's state may have been changed by others since the last frame.
     blend_ = -1;
+    if (partial_ && findDamage()) {
+        runDamaged();
+    } else {
+        runWhole();
+    }
+    lastCalls_ = ops_.size() - firstShown_;
+    lastHidden_ = firstShown_;
+    lastCovered_ = covered_;
+    keepForNextFrame();
+    ops_.clear();
+    firstShown_ = 0;
+    covered_ = false;
+    SDL_RenderFlush(r_);
+}
+
+void SdlRenderer::runWhole() {
     SDL_RenderSetClipRect(r_, nullptr);
     if (whole_) {
         if (!covered_) {
@@ -78,16 +96,34 @@ void SdlRenderer::endFrame() {
     }
     SDL_GetRenderDrawColor(r_, &drawColor_.r, &drawColor_.g, &drawColor_.b, &drawColor_.a);
     for (std::size_t i = firstShown_; i < ops_.size(); ++i) run(ops_[i]);
-    lastCalls_ = ops_.size() - firstShown_;
-    lastHidden_ = firstShown_;
-    ops_.clear();
-    firstShown_ = 0;
-    covered_ = false;
-    SDL_RenderFlush(r_);
+    lastWhole_ = true;
+    lastPixels_ = static_cast<std::int64_t>(visible_.w) * visible_.h;
 }
 
-void SdlRenderer::drawFrame(const Node& root, Color4 clear) {
+// Each rectangle of the region on its own: the clear (unless a call covers the frame), then
+// every call that meets it, clipped to it.
+void SdlRenderer::runDamaged() {
+    SDL_GetRenderDrawColor(r_, &drawColor_.r, &drawColor_.g, &drawColor_.b, &drawColor_.a);
+    for (const SDL_Rect& rect : damage_.rects()) {
+        SDL_RenderSetClipRect(r_, &rect);
+        if (!covered_) {
+            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+            blend_ = SDL_BLENDMODE_NONE;
+            SDL_SetRenderDrawColor(r_, clear_.r, clear_.g, clear_.b, clear_.a);
+            drawColor_ = clear_;
+            SDL_RenderFillRect(r_, &rect);
+        }
+        for (std::size_t i = firstShown_; i < ops_.size(); ++i)
+            if (meets(ops_[i].box, rect)) run(ops_[i]);
+    }
+    SDL_RenderSetClipRect(r_, nullptr);
+    lastWhole_ = false;
+    lastPixels_ = damage_.area();
+}
+
+void SdlRenderer::drawFrame(const Node& root, Color4 clear, const Node* under) {
     beginFrame(clear);
+    if (under) drawTree(*under, *this);
     drawTree(root, *this);
     endFrame();
 }
@@ -116,7 +152,8 @@ void SdlRenderer::setModulation(CachedTexture& t, Color3 tint, std::uint8_t alph
 }
 
 // An opaque fill over everything that shows hides every call before it.
-void SdlRenderer::queue(const Op& op) {
+void SdlRenderer::queue(Op op) {
+    markBox(op);
     if (op.kind == Op::Kind::Fill && op.color.a == 255 && visible_.w > 0 && op.rect.x <= visible_.x &&
         op.rect.y <= visible_.y && op.rect.x + op.rect.w >= visible_.x + visible_.w &&
         op.rect.y + op.rect.h >= visible_.y + visible_.h) {
@@ -177,36 +214,59 @@ void SdlRenderer::fillRect(const Affine& world, Size size, Color4 color) {
     queue(op);
 }
 
+namespace {
+// Whether every pixel of an RGBA32 surface is wholly transparent (such a picture draws
+// nothing; stretched over the frame it would still cost a full-frame blend).
+bool invisible(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] != 0) return false;
+    }
+    return true;
+}
+} // namespace
+
 SdlRenderer::CachedTexture* SdlRenderer::texture(const Image& image) {
     auto it = textures_.find(image.id());
     if (it == textures_.end()) {
-        // Textures in ARGB8888 where the renderer takes it: SDL's software blitters have fast
-        // paths from it to 32-bit targets, tinted and faded copies included.
         SDL_Surface* src = image.impl().surface;
-        SDL_Surface* converted = textureFormat_ ? SDL_ConvertSurfaceFormat(src, textureFormat_, 0) : nullptr;
-        SDL_Texture* t = SDL_CreateTextureFromSurface(r_, converted ? converted : src);
-        if (converted) SDL_FreeSurface(converted);
-        if (!t) return nullptr;
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        // Scaled pictures (a window smaller or larger than the frame, scaled widgets) are
-        // filtered; nearest pixels would drop or double whole rows and columns of them.
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         CachedTexture entry;
-        entry.texture = t;
+        entry.w = src->w;
+        entry.h = src->h;
+        if (!invisible(src)) {
+            entry.texture = createTexture(src);
+            if (!entry.texture) return nullptr;
+        }
         it = textures_.emplace(image.id(), entry).first;
     }
     it->second.lastFrame = frame_;
     return &it->second;
 }
 
+SDL_Texture* SdlRenderer::createTexture(SDL_Surface* src) {
+    // Textures in ARGB8888 where the renderer takes it: SDL's software blitters have fast
+    // paths from it to 32-bit targets, tinted and faded copies included.
+    SDL_Surface* converted = textureFormat_ ? SDL_ConvertSurfaceFormat(src, textureFormat_, 0) : nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, converted ? converted : src);
+    if (converted) SDL_FreeSurface(converted);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // Scaled pictures (a window smaller or larger than the frame, scaled widgets) are
+    // filtered; nearest pixels would drop or double whole rows and columns of them.
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
 void SdlRenderer::drawImage(const Image& image, const Affine& world, Size size, Color3 tint,
                             std::uint8_t alpha) {
     if (alpha == 0 || size.width <= 0 || size.height <= 0) return;
     CachedTexture* t = texture(image);
-    if (!t) return;
+    if (!t || !t->texture) return;
     const Affine m = mapping_.toPixels() * world;
     Op op;
     op.texture = t;
+    op.image = image.id();
     op.color = {tint.r, tint.g, tint.b, alpha};
     const bool aligned = axisAligned(m);
     if (aligned || quarterTurn(m)) {

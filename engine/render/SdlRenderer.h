@@ -6,11 +6,20 @@
 // and run at endFrame, from the last opaque fill that covers the whole visible area on: what
 // lies under such a fill (a screen's dimmed backdrop under its opaque background, the clear)
 // would be painted over pixel for pixel, and on the software path a full-frame blend costs
-// more than the rest of a frame together. Images are immutable and their ids are
-// never reused, so a cached texture is never stale; one that no frame has drawn for
-// kTextureKeepFrames frames is destroyed (the Image may be gone), which keeps the cache
-// bounded by what recent frames showed. The SDL_Renderer is observed, not owned, and must
+// more than the rest of a frame together. A wholly transparent picture draws nothing and gets
+// no texture. Images are immutable and their ids are never reused, so a cached texture is
+// never stale; one that no frame has drawn for kTextureKeepFrames frames is destroyed (the
+// Image may be gone), which keeps the cache bounded by what recent frames showed. The SDL_Renderer is observed, not owned, and must
 // outlive this object (textures are destroyed here, before it).
+//
+// With partial redraw on (a target that keeps its pixels between frames), a frame's calls are
+// compared with the last frame's: each call that is new, gone or drawn differently marks its
+// old and new pixel box, and only those boxes are drawn again, each clipped to itself, with
+// every call that meets it. Calls that SDL would draw differently when clipped (scaled,
+// flipped or turned copies, textured or turned quads) make their box whole part of the
+// region. A frame that changes its mapping, clear or cover, or whose boxes would cover more
+// than half of it, is drawn whole. Pixels are those of a whole redraw.
+#include "engine/render/DamageRegion.h"
 #include "engine/render/FrameMapping.h"
 #include "engine/render/Renderer.h"
 
@@ -39,13 +48,25 @@ public:
     void beginFrame(Color4 clear);
     // Runs the frame's queued drawing on the target (before reading or presenting it).
     void endFrame();
-    // Draws a whole tree as one frame: beginFrame, drawTree, endFrame.
-    void drawFrame(const Node& root, Color4 clear);
+    // Draws a whole tree as one frame: beginFrame, drawTree (of `under` first, when given),
+    // endFrame.
+    void drawFrame(const Node& root, Color4 clear, const Node* under = nullptr);
 
     void fillRect(const Affine& world, Size size, Color4 color) override;
     void drawImage(const Image& image, const Affine& world, Size size, Color3 tint,
                    std::uint8_t alpha) override;
     float pixelsPerPoint() const override { return mapping_.height() / mapping_.canvas().height; }
+
+    // Turns partial redraw on or off; the next frame is drawn whole.
+    void setPartialRedraw(bool on);
+    // The next frame is drawn whole (the target lost its pixels).
+    void invalidate() { prev_.clear(); prevValid_ = false; }
+    // Whether the last frame was drawn whole, and else the rectangles drawn anew (none when
+    // nothing changed).
+    bool lastFrameWhole() const { return lastWhole_; }
+    const std::vector<SDL_Rect>& lastDamage() const { return damage_.rects(); }
+    // Pixels the last frame drew anew (the visible area when it was drawn whole).
+    std::int64_t lastFramePixels() const { return lastPixels_; }
 
     // Destroys every texture (after the device lost them); they are re-created on next use.
     void dropTextures();
@@ -53,10 +74,13 @@ public:
     // Of the last frame's queued calls, how many reached SDL and how many were hidden.
     std::size_t lastFrameCalls() const { return lastCalls_; }
     std::size_t lastFrameHidden() const { return lastHidden_; }
+    // Whether an opaque fill covered everything that showed of the last frame.
+    bool lastFrameCovered() const { return lastCovered_; }
 
 private:
     struct CachedTexture {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // none for a wholly transparent picture
+        int w = 0, h = 0;
         std::uint64_t lastFrame = 0;
         Color3 tint;          // the colour and alpha modulation last set on it
         std::uint8_t alpha = 255;
@@ -65,6 +89,9 @@ private:
     struct Op {
         enum class Kind { Fill, FillQuad, Copy, CopyEx, CopyTurned, Quad } kind = Kind::Fill;
         CachedTexture* texture = nullptr;  // the copies and textured quads
+        std::uint64_t image = 0;           // the id of the texture's image
+        SDL_Rect box{};                    // the pixels it may touch
+        bool clipSafe = false;             // clipped, it draws the same pixels
         Color4 color;                      // draw colour, or tint and alpha
         SDL_Rect rect{};
         SDL_FRect turned{};                // CopyTurned: the unturned rectangle
@@ -72,12 +99,20 @@ private:
         int flip = 0;                      // an SDL_RendererFlip
         SDL_Vertex v[4]{};
     };
+    static bool sameDrawing(const Op& a, const Op& b);
     CachedTexture* texture(const Image& image);
+    SDL_Texture* createTexture(SDL_Surface* src);
     void setDrawColor(Color4 c);
     void setModulation(CachedTexture& t, Color3 tint, std::uint8_t alpha);
     void evictStale();
-    void queue(const Op& op);
+    void queue(Op op);
+    void markBox(Op& op) const;
     void run(const Op& op);
+    void runWhole();
+    // Finds the boxes that differ from the last frame; false when the frame must be drawn whole.
+    bool findDamage();
+    void runDamaged();
+    void keepForNextFrame();
 
     SDL_Renderer* r_;
     FrameMapping mapping_;
@@ -96,6 +131,17 @@ private:
     std::size_t firstShown_ = 0;
     bool covered_ = false;
     std::size_t lastCalls_ = 0, lastHidden_ = 0;
+    bool lastCovered_ = false;
+    // Partial redraw: the last frame's shown calls and what they were drawn under.
+    bool partial_ = false;
+    bool prevValid_ = false;
+    std::vector<Op> prev_;
+    Color4 prevClear_;
+    SDL_Rect prevArea_{}, prevVisible_{};
+    bool prevCovered_ = false;
+    DamageRegion damage_;
+    bool lastWhole_ = true;
+    std::int64_t lastPixels_ = 0;
 };
 
 } // namespace engine

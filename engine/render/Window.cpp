@@ -83,6 +83,18 @@ SDL_Renderer* createRenderer(SDL_Window* w, bool accelerated, Log& log) {
     return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
 }
 
+// Whether frames redraw only what changed: on the software path, whose window surface keeps
+// its pixels between frames (an accelerated back buffer does not). TILVANE_REDRAW=whole draws
+// every frame whole (to measure the difference).
+bool partialRedraw(bool accelerated, Log& log) {
+    if (accelerated) return false;
+    const char* env = std::getenv("TILVANE_REDRAW");
+    if (!env || !*env || std::strcmp(env, "partial") == 0) return true;
+    if (std::strcmp(env, "whole") == 0) return false;
+    log.error(std::string("Window: TILVANE_REDRAW must be partial or whole, not ") + env);
+    return true;
+}
+
 // The display that holds the point, if one does.
 std::optional<int> displayHolding(int x, int y) {
     const SDL_Point p{x, y};
@@ -195,14 +207,26 @@ std::unique_ptr<Window> Window::open(const Options& o, Log& log) {
     log.info(std::string("Window: renderer ") + (info.name ? info.name : "?") + ", " + std::to_string(w) + "x" +
              std::to_string(h) + " points");
     impl->renderer = std::make_unique<SdlRenderer>(impl->sdl);
+    impl->renderer->setPartialRedraw(partialRedraw(impl->accelerated, log));
     return std::make_unique<Window>(std::move(impl));
 }
 
-void Window::present(const Node& root, Color4 clear) {
-    impl_->renderer->setMapping(impl_->mapping());
-    impl_->renderer->drawFrame(root, clear);
-    SDL_RenderPresent(impl_->sdl);
+void Window::present(const Node& root, Color4 clear, const Node* under) {
+    SdlRenderer& r = *impl_->renderer;
+    r.setMapping(impl_->mapping());
+    r.drawFrame(root, clear, under);
+    if (impl_->accelerated || r.lastFrameWhole()) {
+        SDL_RenderPresent(impl_->sdl);
+    } else if (!r.lastDamage().empty()) {
+        // The software path draws into the window's surface, which keeps its pixels: only
+        // the rectangles drawn anew go to the display.
+        SDL_UpdateWindowSurfaceRects(impl_->window, r.lastDamage().data(), static_cast<int>(r.lastDamage().size()));
+    }
 }
+
+void Window::redrawWhole() { impl_->renderer->invalidate(); }
+
+bool Window::lastFrameCovered() const { return impl_->renderer->lastFrameCovered(); }
 
 Vec2 Window::windowToCanvas(int x, int y) const {
     int ww = 0, wh = 0, ow = 0, oh = 0;

@@ -33,8 +33,15 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Draws the tree as one frame over `clear` and shows it.
-    void present(const Node& root, Color4 clear = {0, 0, 0, 255});
+    // Draws the tree as one frame over `clear` (and over the tree `under`, when given) and
+    // shows it.
+    void present(const Node& root, Color4 clear = {0, 0, 0, 255}, const Node* under = nullptr);
+    // The next frame is drawn and shown whole (the display lost the window's pixels, or the
+    // window changed size); frames are otherwise drawn and shown where they changed, on the
+    // software path.
+    void redrawWhole();
+    // Whether an opaque fill of the last frame covered the whole frame.
+    bool lastFrameCovered() const;
     // A point in window coordinates (as mouse events give them) in canvas points, y up.
     Vec2 windowToCanvas(int x, int y) const;
     Size canvas() const;

@@ -8,6 +8,7 @@
 #include "screens/UIManager.h"
 
 #include "engine/audio/AudioFactory.h"
+#include "engine/audio/DeferredAudio.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -50,7 +51,6 @@ MyApp::MyApp(AppOptions options, engine::Log& log)
       settings_(Settings::load(options_.settingsFile.empty() ? files_.writableDir() + "settings.json" : options_.settingsFile,
                                [](const char* k) { return std::getenv(k); }, log_)),
       services_(makeServices(options_)),
-      audio_(engine::createAudio(options_.realAudio && !options_.headless, files_, log_)),
       http_(options_.http),
       random_(options_.seed ? *options_.seed : std::random_device{}()),
       assets_(files_, log_),
@@ -60,6 +60,13 @@ MyApp::MyApp(AppOptions options, engine::Log& log)
       bridge_(*androidHost_, *iosHost_) {
     services_->onBackground([this] { onEnterBackground(); });
     services_->onForeground([this] { onEnterForeground(); });
+    if (options_.realAudio && !options_.headless) {
+        auto deferred = std::make_unique<engine::DeferredAudio>(files_, log_);
+        deferredAudio_ = deferred.get();
+        audio_ = std::move(deferred);
+    } else {
+        audio_ = engine::createAudio(false, files_, log_);
+    }
 }
 
 MyApp::~MyApp() = default;
@@ -69,10 +76,27 @@ bool MyApp::isIos() const {
     return p == engine::Platform::IPhone || p == engine::Platform::IPad;
 }
 
-void MyApp::run() {
+void MyApp::addSearchPaths() {
+    if (searchPathsAdded_) return;
+    searchPathsAdded_ = true;
     // A Chinese device finds the Chinese twins of the pictures with words first.
     if (isChinese()) files_.addSearchPath("res/ui/zh/");
     for (const char* dir : {"res/", "res/ui/", "res/ui/ICON/", "res/sound/"}) files_.addSearchPath(dir);
+}
+
+void MyApp::openAudio() {
+    if (deferredAudio_) deferredAudio_->startOpening();
+}
+
+void MyApp::collectAudio() {
+    if (deferredAudio_) deferredAudio_->collect();
+}
+
+bool MyApp::isAudioOpening() const { return deferredAudio_ && deferredAudio_->opening(); }
+
+void MyApp::run() {
+    addSearchPaths();
+    openAudio();
     if (isIos()) bridge_.cacheInterstitial();
     director_.runScene(std::make_unique<MainScene>(*this));
 }
@@ -123,6 +147,7 @@ std::shared_ptr<engine::Image> MyApp::renderFrame() {
 void MyApp::frame(float dt) {
     guarded(log_, [&] { director_.step(dt); });
     guarded(log_, [&] { http_.poll(); });
+    collectAudio();
     if (recorder_) recorder_->onFrame();
 }
 

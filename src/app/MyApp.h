@@ -28,6 +28,10 @@
 
 class UIManager;
 
+namespace engine {
+class DeferredAudio;
+}
+
 // An object the registry can hold.
 class SharedObject {
 public:
@@ -44,8 +48,18 @@ public:
     MyApp(const MyApp&) = delete;
     MyApp& operator=(const MyApp&) = delete;
 
-    // Adds the search paths, asks the iOS host to pre-load an interstitial, enters MainScene.
+    // Adds the search paths, starts opening the sound device, asks the iOS host to pre-load
+    // an interstitial, enters MainScene.
     void run();
+    // The resource search paths (run() adds them too; a second call does nothing).
+    void addSearchPaths();
+    // Starts opening the sound device off the main thread (a window session does so once its
+    // first frame shows); later calls do nothing. Without it the sound stays off.
+    void openAudio();
+    // Takes an opened sound device over; once a frame (frame() does it).
+    void collectAudio();
+    // Whether the sound device is being opened (frames must run to take it over).
+    bool isAudioOpening() const;
 
     // Registry. Misuse is an AssertionFailure (reported by the error report); the registry
     // keeps its first object for an id.
@@ -106,6 +120,8 @@ private:
     Settings settings_;
     std::unique_ptr<engine::AppServices> services_;
     std::unique_ptr<engine::Audio> audio_;
+    engine::DeferredAudio* deferredAudio_ = nullptr;  // audio_, when it opens a device
+    bool searchPathsAdded_ = false;
     engine::HttpClient http_;
     engine::Random random_;
     engine::Assets assets_;

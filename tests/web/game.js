@@ -182,6 +182,13 @@ class Game {
     }), name);
   }
 
+  // Waits until IndexedDB holds the store with this value (its save runs after the write,
+  // and a page left before it ends would lose it).
+  waitSaved(key, value) {
+    return this.waitFor(`${key} saved in IndexedDB`, async () =>
+      JSON.parse((await this.savedFile('store.json')) || '{}')[key] === value);
+  }
+
   async clickWidget(name) {
     const w = await this.whereIs(name);
     await this.page.mouse.move(w.x, w.y);

@@ -117,9 +117,7 @@ async function phoneGame(browser, url, language) {
   await phonePause(game);
   await playToTheEnd(game);
   const best = (await game.state()).store.score;
-  // Saved after the store's write itself, before any hiding of the page.
-  await game.waitFor('the best score in IndexedDB', async () =>
-    JSON.parse((await game.savedFile('store.json')) || '{}').score === best);
+  await game.waitSaved('score', best);  // after the store's write itself, before any hiding
   // Share: the host's operation tells the language. The result screen's buttons come in
   // moving, so a tap may miss while they do.
   const op = language === 'zh' ? 'sendImageContent' : 'shareAction';
@@ -225,7 +223,7 @@ async function promotion(browser, root) {
     }});
     try {
       const game = await Game.open(browser, `http://127.0.0.1:${server.address().port}/`, PHONE, 'en');
-      await game.waitFor('the main menu', (s) => s.screen === 'mainLayer');
+      await game.waitSaved('firstPush', false);
       await game.reload();
       await game.waitFor('the promotion overlay', (s) => s.overlay === true);
       await game.shot('phone-promotion.png');
@@ -255,7 +253,7 @@ async function bodyCap(browser) {
   });
   try {
     const game = await Game.open(browser, `http://127.0.0.1:${server.address().port}/`, PHONE, 'en');
-    await game.waitFor('the main menu', (s) => s.screen === 'mainLayer');
+    await game.waitSaved('firstPush', false);
     await game.reload();
     await game.waitFor('the refused reply logged', () => game.console.some((l) => /body larger than 8388608 bytes/.test(l)));
     if ((await game.state()).overlay) throw new Error('an overlay from a refused reply');

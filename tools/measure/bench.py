@@ -8,8 +8,9 @@ after the build). The raw results go to out/bench/results.json.
   2. callgrind: instructions a frame of each of those renders and of its floor;
   3. headless: seeded random games run by `tilvane --headless --script`, simulated seconds per
      wall second and peak resident memory (wait4's rusage);
-  4. window_session.py: CPU seconds per displayed second in a window under Xvfb (menu, play,
-     paused, minimised) beside small Debian puzzle games at their menus, the window's peak
+  4. window_session.py: CPU seconds per displayed second in a window under Xvfb (menu, still
+     menu, play, paused, minimised; with the X server's share) beside small Debian puzzle games
+     at their menus and in play, launch to first content beside them, the window's peak
      memory, and process start to first frame.
 
 usage: bench.py BUILD_DIR [--quick]   (--quick: fewer repetitions and 5 s CPU samples)
@@ -59,7 +60,8 @@ def run_screens(exe, quick):
         entry = {"us": b["real_time"] * scale, "error": b.get("error_message")}
         for k, v in b.items():
             if k in ("redraws_per_s", "sdl_calls", "naive_sdl_calls", "frames_per_cycle", "frames", "sim_s",
-                     "score", "worst_frame_us", "floor_us", "naive_us", "ratio", "naive_ratio"):
+                     "score", "worst_frame_us", "floor_us", "naive_us", "ratio", "naive_ratio", "whole_us",
+                     "pixels_share"):
                 entry[k] = v
         if b.get("label"):
             entry["label"] = b["label"]
@@ -208,6 +210,13 @@ def table(r):
     screen_rows("Menu", "menu")
     screen_rows("MenuStill", "menu, idle animation over")
     screen_rows("Play", "play (full board, clear)")
+    pr = s.get("BM_Play_PartialRender/manual_time", {})
+    if pr.get("us") is not None and not pr.get("error"):
+        add("play (full board, clear): partial redraw", fmt_us(pr["us"]),
+            f"drawn whole {fmt_us(pr['whole_us'])}; {pr['pixels_share'] * 100:.1f} % of the pixels redrawn",
+            f"{pr['ratio']:.2f}")
+    else:
+        add("play (full board, clear): partial redraw", "-", pr.get("error") or "no result")
     screen_rows("Overlay", "promotion overlay")
     screen_rows("Paused", "paused game")
 
@@ -247,16 +256,29 @@ def table(r):
     else:
         g = w["game"]
         peers = w.get("peers", {})
-        peer_menus = ", ".join(f"{n} {p['menu']['cpu_per_s']:.4f}" if "menu" in p else f"{n} -: {p.get('error')}"
-                               for n, p in peers.items() if p)
-        for state in ("menu", "play", "paused", "minimised"):
-            beside = f"peers' menus: {peer_menus}" if state == "menu" and peer_menus else ""
-            if state == "menu":
-                still = g["menu"]["series"][len(g["menu"]["series"]) // 2:]
-                beside = (f"still half {statistics.mean(still):.4f}; " if still else "") + beside
-            add(f"window CPU s per s: {state}", f"{g[state]['cpu_per_s']:.4f}", beside)
+
+        def cpu(m):
+            return f"{m['cpu_per_s']:.4f} + {m['x_per_s']:.4f} X"
+
+        def peers_in(state):
+            return ", ".join(f"{n} {cpu(p[state])}" if state in p else f"{n} -: {p.get('error', 'not measured')}"
+                             for n, p in peers.items() if p)
+
+        for state, peer_state in (("menu", "menu"), ("still menu", "menu"), ("play", "play"), ("paused", None),
+                                  ("minimised", None), ("play, drawn whole", None)):
+            beside = f"peers' {peer_state}: {peers_in(peer_state)}" if peer_state and peers else ""
+            add(f"window CPU s per s: {state}", cpu(g[state]), beside)
         add("window peak resident memory (software)", f"{g['peak_rss_kb'] / 1024:.1f} MB",
             "peers: " + ", ".join(f"{n} {p['peak_rss_kb'] / 1024:.1f} MB" for n, p in peers.items() if p and "menu" in p))
+        fc = w.get("first_content", {})
+        ours = fc.get("tilvane", {})
+        if ours.get("error") or not ours:
+            add("launch to first content", "-", ours.get("error", "not measured"))
+        else:
+            others = ", ".join(f"{n} {v['median_ms']:.1f} ms" if "median_ms" in v else f"{n} -: {v.get('error')}"
+                               for n, v in fc.items() if n != "tilvane")
+            add("launch to first content", f"{ours['median_ms']:.1f} ms",
+                f"median of {ours['runs']}, {ours['min_ms']:.1f}-{ours['max_ms']:.1f} ms" + (f"; {others}" if others else ""))
         st = w["startup"]
         if st.get("error"):
             add("process start to first frame", "-", st["error"])

@@ -2,11 +2,15 @@
 """The windowed measurements, under a private Xvfb, all in one run:
 
   - CPU seconds per displayed second of tilvane in its window (software path, dummy audio
-    driver) at the main menu, in play, on the pause panel and minimised (the window unmapped),
-    from /proc/PID/stat over SECONDS each; its peak resident memory at the end;
-  - the same at the main menu of each peer puzzle game found (ltris, gemdropx), same display,
-    same audio driver;
-  - process start to first presented frame, over several launches
+    driver) at the main menu, at the menu once it stands still, in play, on the pause panel
+    and minimised (the window unmapped), from /proc/PID/stat over SECONDS each, and the X
+    server's CPU over the same stretch (its share of drawing the window); its peak resident
+    memory at the end; in play once more with every frame drawn whole (TILVANE_REDRAW=whole);
+  - the same at the main menu and in play of each peer puzzle game found (ltris, gemdropx),
+    same display, same audio driver;
+  - launch to first content: the time from the launch until a window of the display shows
+    anything but black (polled through Xlib, tools/measure/xscreen.py), over several launches,
+    for tilvane and the peers; and process start to first presented frame
     (TILVANE_EXIT_AFTER_FIRST_FRAME makes tilvane print the monotonic clock when its first
     frame is shown, and end).
 
@@ -27,30 +31,45 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import procstat  # noqa: E402
 
-PEERS = [("ltris", "/usr/games/ltris"), ("gemdropx", "/usr/games/gemdropx")]
+import xscreen  # noqa: E402
+
+# Each peer with the key that starts a game from its menu (None: only its menu is measured).
+PEERS = [("ltris", "/usr/games/ltris", None), ("gemdropx", "/usr/games/gemdropx", "space")]
 SCREEN = "1280x1400x24"
 SETTLE = 2.0  # seconds from launch (or a click) to the start of a measurement
 STARTUP_RUNS = 7
 
 
-def free_display():
-    for n in range(90, 200):
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return n
-    raise RuntimeError("no free X display number")
-
-
 class Xvfb:
+    """A private X server on the first display number from 90 on that it can take: the lock file
+    must name its own process (other sessions on the machine may start displays meanwhile).
+    Low numbers are left alone: a display :0 may be reached by some clients elsewhere."""
+
     def __init__(self):
-        self.n = free_display()
-        self.display = f":{self.n}"
-        self.proc = subprocess.Popen(["Xvfb", self.display, "-screen", "0", SCREEN, "-nolisten", "tcp"],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for n in range(90, 200):
+            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                continue
+            # A black root: a window shows black until its program draws (first content).
+            self.proc = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", SCREEN, "-br", "-nolisten", "tcp"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if self._serving(n):
+                self.display = f":{n}"
+                return
+            self.close()
+        raise RuntimeError("Xvfb did not start on any free display")
+
+    def _serving(self, n):
         deadline = time.monotonic() + 10
-        while not os.path.exists(f"/tmp/.X11-unix/X{self.n}"):
-            if time.monotonic() > deadline or self.proc.poll() is not None:
-                raise RuntimeError("Xvfb did not start")
+        while time.monotonic() < deadline and self.proc.poll() is None:
+            try:
+                with open(f"/tmp/.X{n}-lock") as f:
+                    ours = int(f.read().strip() or 0) == self.proc.pid
+            except (OSError, ValueError):
+                ours = False
+            if ours and os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                return True
             time.sleep(0.05)
+        return False
 
     def close(self):
         self.proc.terminate()
@@ -86,26 +105,36 @@ def click(env, origin, point):
 
 
 def shot(env, name):
-    """With BENCH_SHOTS=DIR and xwd at hand, keeps a screen dump of the display (to check by eye
-    what a measurement saw)."""
+    """With BENCH_SHOTS=DIR, keeps a picture of the display (PPM) to check by eye what a
+    measurement saw."""
     folder = os.environ.get("BENCH_SHOTS")
-    if folder and shutil.which("xwd"):
-        with open(os.path.join(folder, name + ".xwd"), "wb") as f:
-            subprocess.run(["xwd", "-root", "-silent"], env=env, stdout=f, timeout=15)
+    if folder:
+        screen = xscreen.Screen(env["DISPLAY"])
+        try:
+            xscreen.save_ppm(screen.grab(), os.path.join(folder, name + ".ppm"))
+        finally:
+            screen.close()
 
 
-def measure(pid, seconds):
+def measure(pid, seconds, xserver):
+    x0 = procstat.cpu_seconds(xserver)
+    t0 = time.monotonic()
     per_s, series = procstat.sample(pid, seconds)
-    return {"cpu_per_s": round(per_s, 4), "series": series}
+    x_per_s = (procstat.cpu_seconds(xserver) - x0) / (time.monotonic() - t0)
+    return {"cpu_per_s": round(per_s, 4), "x_per_s": round(x_per_s, 4), "series": series}
 
 
-def game_session(tilvane, points, resources, env, data_dir, seconds):
-    # The help pages come before the first game only: go through them once, headless.
+def past_the_help(tilvane, resources, env, data_dir):
+    """The help pages come before the first game only: go through them once, headless."""
     setup = os.path.join(data_dir, "setup.txt")
     with open(setup, "w") as f:
         f.write("wait 1\npress Icon_Start01\nwait 1\npress helpClose\nwait 1\nquit\n")
     subprocess.run([tilvane, "--headless", "--data-dir", data_dir, "--resources", resources, "--script", setup],
                    env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=60)
+
+
+def game_session(tilvane, points, resources, env, data_dir, seconds, xserver):
+    past_the_help(tilvane, resources, env, data_dir)
     out = {}
     log = open(os.path.join(data_dir, "window.log"), "w")
     proc = subprocess.Popen([tilvane, "--data-dir", data_dir, "--resources", resources], env=env,
@@ -113,21 +142,22 @@ def game_session(tilvane, points, resources, env, data_dir, seconds):
     try:
         origin = window_origin(env, "Tilvane")
         time.sleep(SETTLE)
-        out["menu"] = measure(proc.pid, seconds)
+        out["menu"] = measure(proc.pid, seconds, xserver)
         shot(env, "menu")
+        out["still menu"] = measure(proc.pid, seconds, xserver)
         click(env, origin, points["start"])
         time.sleep(SETTLE)
-        out["play"] = measure(proc.pid, seconds)
+        out["play"] = measure(proc.pid, seconds, xserver)
         shot(env, "play")
         click(env, origin, points["pause"])
         time.sleep(SETTLE)
-        out["paused"] = measure(proc.pid, seconds)
+        out["paused"] = measure(proc.pid, seconds, xserver)
         shot(env, "paused")
         click(env, origin, points["continue"])
         time.sleep(0.5)
         xdotool(env, "windowunmap", "--sync", origin[0])
         time.sleep(SETTLE)
-        out["minimised"] = measure(proc.pid, seconds)
+        out["minimised"] = measure(proc.pid, seconds, xserver)
         xdotool(env, "windowmap", "--sync", origin[0])
         time.sleep(0.5)
         out["peak_rss_kb"] = procstat.peak_rss_kb(proc.pid)
@@ -138,8 +168,24 @@ def game_session(tilvane, points, resources, env, data_dir, seconds):
     return out
 
 
-def peer_session(path, env, home, seconds):
-    """The peer at its menu; one more launch if it ends before the measurement starts."""
+def whole_redraw_play(tilvane, points, resources, env, data_dir, seconds, xserver):
+    """Play once more, with every frame drawn and shown whole: what partial redraw saves."""
+    past_the_help(tilvane, resources, env, data_dir)
+    proc = subprocess.Popen([tilvane, "--data-dir", data_dir, "--resources", resources],
+                            env=dict(env, TILVANE_REDRAW="whole"), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        origin = window_origin(env, "Tilvane")
+        time.sleep(SETTLE)
+        click(env, origin, points["start"])
+        time.sleep(SETTLE)
+        return measure(proc.pid, seconds, xserver)
+    finally:
+        stop(proc)
+
+
+def peer_session(path, start_key, env, home, seconds, xserver):
+    """The peer at its menu and, with a start key, in play; one more launch if it ends before
+    the measurement starts."""
     penv = dict(env, HOME=home)
     failure = None
     for _ in range(2):
@@ -149,8 +195,15 @@ def peer_session(path, env, home, seconds):
             try:
                 time.sleep(SETTLE)
                 if proc.poll() is None:
-                    out = {"menu": measure(proc.pid, seconds), "peak_rss_kb": procstat.peak_rss_kb(proc.pid)}
+                    out = {"menu": measure(proc.pid, seconds, xserver)}
                     shot(env, os.path.basename(path))
+                    if start_key:
+                        xdotool(env, "search", "--sync", "--onlyvisible", "--class", os.path.basename(path),
+                                "key", "--window", "%1", start_key)
+                        time.sleep(SETTLE)
+                        out["play"] = measure(proc.pid, seconds, xserver)
+                        shot(env, os.path.basename(path) + "-play")
+                    out["peak_rss_kb"] = procstat.peak_rss_kb(proc.pid)
                     if proc.poll() is None:
                         return out
             finally:
@@ -159,6 +212,27 @@ def peer_session(path, env, home, seconds):
             lines = f.read().strip().splitlines()
         failure = f"ended early (exit {proc.returncode}): " + (lines[-1] if lines else "no output")
     return {"error": failure}
+
+
+def first_content(cmd, env, cwd, display):
+    """Launch to the first non-black pixel of a window, median of several launches (ms)."""
+    runs = []
+    screen = xscreen.Screen(display)
+    try:
+        for _ in range(STARTUP_RUNS):
+            t0 = time.monotonic_ns()
+            proc = subprocess.Popen(cmd, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                seen = screen.first_content(proc)
+            finally:
+                stop(proc)
+            if seen is None:
+                return {"error": "no window content within 10 s"}
+            runs.append((seen - t0) / 1e6)
+    finally:
+        screen.close()
+    return {"median_ms": round(statistics.median(runs), 1), "min_ms": round(min(runs), 1),
+            "max_ms": round(max(runs), 1), "runs": len(runs)}
 
 
 def startup(tilvane, resources, env, data_dir):
@@ -195,15 +269,21 @@ def main():
     try:
         env = dict(os.environ, DISPLAY=xvfb.display, SDL_AUDIODRIVER="dummy", TILVANE_RENDERER="software")
         env.pop("SDL_VIDEODRIVER", None)
-        game_dir = os.path.join(work, "game")
+        game_dir, whole_dir = os.path.join(work, "game"), os.path.join(work, "whole")
         os.makedirs(game_dir)
-        result["game"] = game_session(tilvane, points, resources, env, game_dir, seconds)
+        os.makedirs(whole_dir)
+        result["game"] = game_session(tilvane, points, resources, env, game_dir, seconds, xvfb.proc.pid)
+        result["game"]["play, drawn whole"] = whole_redraw_play(tilvane, points, resources, env, whole_dir, seconds,
+                                                                xvfb.proc.pid)
         result["peers"] = {}
-        for name, path in PEERS:
+        result["first_content"] = {"tilvane": first_content([tilvane, "--data-dir", game_dir, "--resources", resources],
+                                                            env, None, xvfb.display)}
+        for name, path, start_key in PEERS:
             if os.path.exists(path):
                 home = os.path.join(work, name)
                 os.makedirs(home)
-                result["peers"][name] = peer_session(path, env, home, seconds)
+                result["peers"][name] = peer_session(path, start_key, env, home, seconds, xvfb.proc.pid)
+                result["first_content"][name] = first_content([path], dict(env, HOME=home), home, xvfb.display)
         start_dir = os.path.join(work, "startup")
         os.makedirs(start_dir)
         result["startup"] = startup(tilvane, resources, env, start_dir)

@@ -106,6 +106,12 @@ void HttpClient::Impl::start(const std::string& url, const Form* form, Callback 
     t->maxBody = options.maxBodyBytes;
     ++unreported;
 
+    // libcurl and its TLS library are set up at the first request, not with the client: a
+    // session that asks nothing keeps their start-up memory (about 2 MB resident) unspent.
+    if (!multi) {
+        ensureCurlGlobal();
+        multi = curl_multi_init();
+    }
     t->easy = curl_easy_init();
     if (!t->easy || !multi) {
         t->result = CURLE_FAILED_INIT;
@@ -157,11 +163,7 @@ void HttpClient::Impl::start(const std::string& url, const Form* form, Callback 
     active.emplace(e, std::move(t));
 }
 
-HttpClient::HttpClient(HttpOptions options) : impl_(std::make_unique<Impl>()) {
-    ensureCurlGlobal();
-    impl_->options = options;
-    impl_->multi = curl_multi_init();
-}
+HttpClient::HttpClient(HttpOptions options) : impl_(std::make_unique<Impl>()) { impl_->options = options; }
 
 HttpClient::~HttpClient() {
     for (auto& [easy, t] : impl_->active) curl_multi_remove_handle(impl_->multi, easy);

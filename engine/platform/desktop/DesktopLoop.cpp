@@ -95,10 +95,16 @@ void DesktopLoop::advance(double elapsed) {
     for (int i = 0; i < steps.count; ++i) call([&] { director_.step(steps.dt[i]); });
 }
 
+void DesktopLoop::setLaunchScreen(std::unique_ptr<Node> screen, Color4 background) {
+    launch_ = std::move(screen);
+    launchBackground_ = background;
+}
+
 void DesktopLoop::redrawIfDirty() {
     Scene* scene = director_.runningScene();
     if (!scene || !scene->isDirty()) return;
-    window_.present(*scene, clear_);
+    window_.present(*scene, launch_ ? launchBackground_ : clear_, launch_.get());
+    if (launch_ && window_.lastFrameCovered()) launch_.reset();
     scene->clearDirty();
 }
 
@@ -114,10 +120,10 @@ void DesktopLoop::waitUntil(std::uint64_t deadline) {
     }
 }
 
-// Nothing moves and nothing shows anew for at least kStillSeconds: blocks until an event starts something or changes
-// the scene, or until one frame before the next timer is due. The game is given the time
-// slept before each event is handled, less what would reach a timer; a paused engine is
-// given none.
+// Nothing moves and nothing shows anew for at least kStillSeconds: blocks until an event
+// starts something or changes the scene, or until one frame before the next timer is due.
+// The game is given the time slept before each event is handled, less what would reach a
+// timer; a paused engine is given none.
 void DesktopLoop::waitWhileStill() {
     while (running_ && !minimised_) {
         const double due = secondsUntilDue();
@@ -183,7 +189,7 @@ void DesktopLoop::handle(const SDL_Event& e) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         window_.onRendererReset();
-        markSceneDirty();
+        redrawWhole();
         break;
     default:
         break;
@@ -203,16 +209,16 @@ void DesktopLoop::handleWindowEvent(const SDL_Event& e) {
         if (!minimised_) break;
         minimised_ = false;
         app_.notifyForeground();
-        markSceneDirty();
+        redrawWhole();
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         cancelTouch();
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        markSceneDirty();
+        redrawWhole();
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        markSceneDirty();
+        redrawWhole();
         notifyWindowChanged();
         break;
     case SDL_WINDOWEVENT_MOVED:
@@ -243,7 +249,7 @@ void DesktopLoop::handleKey(const SDL_Event& e) {
     const bool repeat = e.key.repeat != 0;
     if (*k == Key::FullScreen && !repeat) {
         window_.setFullScreen(!window_.isFullScreen());
-        markSceneDirty();
+        redrawWhole();
     }
     deliverKey(*k, repeat);
 }
@@ -288,7 +294,8 @@ void DesktopLoop::notifyWindowChanged() {
     call([&] { windowChanged_(x, y, w, h); });
 }
 
-void DesktopLoop::markSceneDirty() {
+void DesktopLoop::redrawWhole() {
+    window_.redrawWhole();
     if (Scene* scene = director_.runningScene()) scene->markDirty();
 }
 

@@ -6,16 +6,18 @@
 // feeds the real elapsed time to the Director in bounded steps, calls the frame hook (the game
 // polls HTTP there), redraws only when the running scene changed, and then waits for events
 // until the frame's time is up. When nothing animates (no action runs, no timer is due within
-// a frame, the engine may be paused) and nothing waits to be drawn, it sleeps until an event
-// or the next due timer, so a still screen costs no frames. While the window is minimised the application is in the background:
-// game time stands still and the loop blocks on events. It observes everything
-// it is given; all of it must outlive run(). The only clock reads of the program are here.
+// two frames, or the engine is paused) and nothing waits to be drawn, it sleeps until an
+// event or a frame before the next timer, so a still screen costs no frames. While the
+// window is minimised the application is in the background: game time stands still and the
+// loop blocks on events. It observes everything it is given; all of it must outlive run().
+// The only clock reads of the program are here.
 #include "engine/core/Types.h"
 #include "engine/input/Key.h"
 #include "engine/input/Touch.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 union SDL_Event;
@@ -24,6 +26,7 @@ namespace engine {
 
 class AppServices;
 class Director;
+class Node;
 class TouchDispatcher;
 class Window;
 
@@ -57,6 +60,9 @@ public:
     // Checked once a frame, after the hook; true ends the loop.
     void setQuitWhen(std::function<bool()> fn) { quitWhen_ = std::move(fn); }
     void setClearColor(Color4 c) { clear_ = c; }
+    // A launch screen (as a phone shows one while an app starts): drawn over `background` under
+    // the scene's frames until a frame of the scene covers the whole frame, then let go.
+    void setLaunchScreen(std::unique_ptr<Node> screen, Color4 background);
     // Wraps every call into the game (steps, touches, the frame hook), so the game can report
     // what escapes them and play on.
     using Guard = std::function<void(const std::function<void()>&)>;
@@ -92,7 +98,7 @@ private:
     void handleController(const SDL_Event& e);
     void deliverKey(Key k, bool repeat);
     void notifyWindowChanged();
-    void markSceneDirty();
+    void redrawWhole();
     double seconds(std::uint64_t ticks) const;
     void call(const std::function<void()>& fn) { guard_ ? guard_(fn) : fn(); }
 
@@ -110,6 +116,8 @@ private:
     double carried_ = 0;            // fixed-step time not yet stepped
     std::vector<int> controllers_;  // instance ids of the open game controllers
     Color4 clear_{0, 0, 0, 255};
+    std::unique_ptr<Node> launch_;
+    Color4 launchBackground_;
     std::uint64_t lastTick_ = 0;
     bool running_ = false;
     bool minimised_ = false;

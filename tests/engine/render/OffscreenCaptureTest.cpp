@@ -370,3 +370,25 @@ TEST_F(RenderOffscreen, LetterboxBarsStayBlackUnderAWholeOpaqueFill) {
 }
 
 } // namespace
+
+TEST_F(RenderOffscreen, AWhollyTransparentPictureIsNotDrawnAndOneFaintPixelIs) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+        SdlRenderer r(sdl);
+        r.setMapping(FrameMapping::direct(640, 1136));
+        const auto clear = Image::blank(4, 4);
+        const auto faint = Image::blank(4, 4);
+        SDL_Surface* s = faint->impl().surface;
+        static_cast<std::uint8_t*>(s->pixels)[s->pitch * 3 + 3 * 4 + 3] = 1;  // the last pixel's alpha
+        for (const auto& [picture, calls] : {std::pair{clear, 0u}, std::pair{faint, 1u}}) {
+            Scene scene{{640, 1136}};
+            auto* sprite = scene.addChild(std::make_unique<Sprite>(picture));
+            sprite->setScale(160, 284);  // stretched over the frame
+            r.drawFrame(scene, kBlack);
+            EXPECT_EQ(r.lastFrameCalls(), calls);
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}

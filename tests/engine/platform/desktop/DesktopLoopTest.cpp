@@ -334,16 +334,31 @@ TEST(RenderDesktopLoop, APlaceOnNoDisplayIsCentredInstead) {
 
 } // namespace
 
+namespace {
+// A window of half the frame's size with an empty running scene, and what a loop needs.
+struct LoopRig {
+    LoopRig() {
+        log.setEcho(false);
+        window = Window::open({"test", 640, 1136, 0.5f}, log);
+        if (window) scene = director.runScene(std::make_unique<Scene>(window->canvas()));
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    Log log;
+    std::unique_ptr<Window> window;
+    Director director;
+    Scene* scene = nullptr;
+    TouchDispatcher touches;
+    CountingServices app;
+};
+} // namespace
+
 // A still scene costs no frames: the loop sleeps through to the event that starts a move and
 // then to its timer, and the game is given the time slept.
 TEST(RenderDesktopLoop, AStillSceneSleepsUntilAnEventOrItsTimer) {
-    Log log;
-    log.setEcho(false);
-    auto window = Window::open({"test", 640, 1136, 0.5f}, log);
-    ASSERT_TRUE(window);
-    Director director;
-    Scene* scene = director.runScene(std::make_unique<Scene>(window->canvas()));
-    auto* pad = scene->addChild(std::make_unique<ColorRect>(Color4{0, 0, 255, 255}, Size{640, 1136}));
+    LoopRig rig;
+    ASSERT_TRUE(rig.window);
+    Director& director = rig.director;
+    auto* pad = rig.scene->addChild(std::make_unique<ColorRect>(Color4{0, 0, 255, 255}, Size{640, 1136}));
     pad->setTouchEnabled(true);
     pad->setTouchHandler([](Node& n, const TouchEvent& ev) {
         if (ev.phase == TouchEvent::Phase::Began) n.runAction(moveBy(0.1f, {50, 0}));
@@ -351,11 +366,7 @@ TEST(RenderDesktopLoop, AStillSceneSleepsUntilAnEventOrItsTimer) {
     });
     bool timerFired = false;
     director.scheduler().schedule([&](float) { timerFired = true; }, 0.6f);
-    TouchDispatcher touches;
-    CountingServices app;
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-
-    DesktopLoop loop(*window, director, touches, app);
+    DesktopLoop loop(*rig.window, director, rig.touches, rig.app);
     int frames = 0;
     loop.setFrameHook([&] { ++frames; });
     loop.setQuitWhen([&] { return timerFired; });
@@ -380,4 +391,32 @@ TEST(RenderDesktopLoop, AStillSceneSleepsUntilAnEventOrItsTimer) {
     EXPECT_FLOAT_EQ(pad->position().x, 50);
     EXPECT_GE(frames, 2);    // the move was stepped frame by frame
     EXPECT_LE(frames, 20);   // at sixty a second the 0.6 s would take 36
+}
+
+// The launch screen stays under the scene's frames until one covers the whole frame.
+TEST(RenderDesktopLoop, TheLaunchScreenGoesOnceTheSceneCoversTheFrame) {
+    LoopRig rig;
+    ASSERT_TRUE(rig.window);
+    Scene* scene = rig.scene;
+    scene->addChild(std::make_unique<ColorRect>(Color4{0, 0, 255, 255}, Size{640, 500}));  // covers a part
+    auto launch = std::make_unique<Node>();
+    const std::shared_ptr<bool> launchAlive = launch->lifeToken();
+
+    DesktopLoop loop(*rig.window, rig.director, rig.touches, rig.app);
+    loop.setLaunchScreen(std::move(launch), {232, 216, 208, 255});
+    loop.setFixedStep(1.0 / 60);  // frame by frame, whatever is due
+    int frames = 0;
+    bool aliveWhilePartlyCovered = false;
+    loop.setFrameHook([&] {
+        ++frames;
+        if (frames == 3) {
+            aliveWhilePartlyCovered = *launchAlive;
+            scene->addChild(std::make_unique<ColorRect>(Color4{9, 9, 9, 255}, Size{640, 1136}));
+        }
+    });
+    loop.setQuitWhen([&] { return frames >= 5; });
+    loop.run();
+
+    EXPECT_TRUE(aliveWhilePartlyCovered);
+    EXPECT_FALSE(*launchAlive);
 }

@@ -1,0 +1,186 @@
+// Partial redraw: a renderer that draws each frame only where it changed must leave the same
+// pixels as one that draws every frame whole, after every kind of change, at the frame's own
+// size and scaled (linear filtering, letterbox bars).
+#include "engine/core/ColorRect.h"
+#include "engine/core/Label.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Font.h"
+#include "engine/render/FrameMapping.h"
+#include "engine/render/ImageImpl.h"
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// A software renderer on a surface of its own.
+class Target {
+public:
+    Target(int w, int h, bool partial) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        renderer_ = std::make_unique<SdlRenderer>(sdl_);
+        renderer_->setMapping(FrameMapping::letterboxed(640, 1136, w, h));
+        renderer_->setPartialRedraw(partial);
+    }
+    ~Target() {
+        renderer_.reset();
+        SDL_DestroyRenderer(sdl_);
+        SDL_FreeSurface(surface_);
+    }
+    SdlRenderer& renderer() { return *renderer_; }
+    // The first pixel (row, column) where the two differ, or an empty string.
+    std::string differenceFrom(const Target& o) const {
+        for (int y = 0; y < surface_->h; ++y) {
+            const auto* a = static_cast<const Uint32*>(surface_->pixels) + y * surface_->pitch / 4;
+            const auto* b = static_cast<const Uint32*>(o.surface_->pixels) + y * o.surface_->pitch / 4;
+            for (int x = 0; x < surface_->w; ++x)
+                if (a[x] != b[x]) return "pixel " + std::to_string(x) + "," + std::to_string(y);
+        }
+        return {};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+};
+
+// A picture with a gradient, a hard corner and a soft alpha edge, so that scaling, filtering,
+// flipping and turning all show.
+std::shared_ptr<Image> picture(int w, int h, std::uint8_t hue) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = static_cast<std::uint8_t>(x * 255 / w);
+            p[1] = hue;
+            p[2] = static_cast<std::uint8_t>(y * 255 / h);
+            p[3] = x < w / 4 && y < h / 4 ? 255 : static_cast<std::uint8_t>(255 - y * 200 / h);
+        }
+    return imageFromSurface(s);
+}
+
+// Random changes of every kind that shows, to a small tree.
+class Changes {
+public:
+    Changes(Scene& scene, std::uint32_t seed, bool covered) : scene_(scene), rng_(seed) {
+        if (covered) scene_.addChild(std::make_unique<ColorRect>(Color4{40, 60, 80, 255}, Size{640, 1136}), -10);
+        pictures_ = {picture(64, 48, 30), picture(100, 100, 200), picture(17, 33, 120)};
+        font_ = Font::open("Liberation Sans", 28, log_);
+        for (int i = 0; i < 12; ++i) add();
+    }
+
+    void step() {
+        if (nodes_.empty() || pick(10) == 0) {
+            add();
+            return;
+        }
+        Node* n = nodes_[pick(nodes_.size())];
+        switch (pick(11)) {
+        case 0: n->setPosition(coord(640), coord(1136)); break;
+        case 1: n->setPosition(n->position() + Vec2{float(pick(7)) - 3, float(pick(7)) - 3}); break;
+        case 2: n->setScale(0.5f + float(pick(8)) / 4, 0.5f + float(pick(8)) / 4); break;
+        case 3: n->setRotation(float(pick(4)) * 90 + (pick(3) == 0 ? 30.0f : 0.0f)); break;
+        case 4: n->setColor({std::uint8_t(pick(256)), std::uint8_t(pick(256)), 255}); break;
+        case 5: n->setOpacity(std::uint8_t(pick(256))); break;
+        case 6: n->setVisible(!n->isVisible()); break;
+        case 7: n->setZOrder(int(pick(5))); break;
+        case 8: n->setScale(-n->scaleX(), n->scaleY()); break;
+        case 9:
+            if (auto* s = dynamic_cast<Sprite*>(n)) s->setImage(pictures_[pick(pictures_.size())]);
+            else if (auto* l = dynamic_cast<Label*>(n)) l->setText("score " + std::to_string(pick(1000)));
+            break;
+        default:
+            if (!n->children().empty()) break;  // only leaves go, so that no pointer dangles
+            std::erase(nodes_, n);
+            n->removeFromParent();
+            scene_.releaseDeferred();
+            break;
+        }
+    }
+
+private:
+    std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
+    float coord(int extent) { return float(pick(std::size_t(extent) + 100)) - 50; }
+    void add() {
+        std::unique_ptr<Node> n;
+        switch (pick(3)) {
+        case 0: n = std::make_unique<ColorRect>(Color4{200, 30, 90, std::uint8_t(pick(2) ? 255 : 120)}, Size{90, 40}); break;
+        case 1: n = std::make_unique<Sprite>(pictures_[pick(pictures_.size())]); break;
+        default: n = std::make_unique<Label>(font_, "chain x" + std::to_string(pick(9))); break;
+        }
+        n->setAnchor({0.5f, 0.5f});
+        n->setPosition(coord(640), coord(1136));
+        Node* parent = nodes_.empty() || pick(3) ? static_cast<Node*>(&scene_) : nodes_[pick(nodes_.size())];
+        nodes_.push_back(parent->addChild(std::move(n), int(pick(5))));
+    }
+
+    Scene& scene_;
+    std::mt19937 rng_;
+    Log log_;
+    std::vector<std::shared_ptr<Image>> pictures_;
+    std::shared_ptr<Font> font_;
+    std::vector<Node*> nodes_;
+};
+
+TEST(RenderPartialRedraw, EveryKindOfChangeLeavesThePixelsOfAWholeRedraw) {
+    const struct {
+        const char* what;
+        int w, h;
+        bool covered;
+    } cases[] = {
+        {"the frame's size, an opaque background", 640, 1136, true},
+        {"the frame's size over the clear", 640, 1136, false},
+        {"scaled down, letterboxed", 500, 1000, true},
+        {"scaled up, letterboxed, over the clear", 900, 1300, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene({640, 1136});
+        Changes changes(scene, 11, c.covered);
+        Target partial(c.w, c.h, true), whole(c.w, c.h, false);
+        const Color4 clear{10, 20, 30, 255};
+        for (int frame = 0; frame < 250; ++frame) {
+            partial.renderer().drawFrame(scene, clear);
+            whole.renderer().drawFrame(scene, clear);
+            const std::string diff = partial.differenceFrom(whole);
+            ASSERT_EQ(diff, "") << "frame " << frame;
+            changes.step();
+        }
+    }
+}
+
+TEST(RenderPartialRedraw, AnUnchangedFrameDrawsNothingAndASmallMoveLittle) {
+    Scene scene({640, 1136});
+    scene.addChild(std::make_unique<ColorRect>(Color4{40, 60, 80, 255}, Size{640, 1136}));
+    auto* block = scene.addChild(std::make_unique<ColorRect>(Color4{200, 30, 90, 255}, Size{80, 80}));
+    Target partial(640, 1136, true);
+    SdlRenderer& r = partial.renderer();
+    r.drawFrame(scene, {});
+    EXPECT_TRUE(r.lastFrameWhole());  // the first frame has nothing to keep
+    r.drawFrame(scene, {});
+    EXPECT_FALSE(r.lastFrameWhole());
+    EXPECT_EQ(r.lastFramePixels(), 0);
+    EXPECT_TRUE(r.lastDamage().empty());
+    block->setPosition(0, 4);
+    r.drawFrame(scene, {});
+    ASSERT_EQ(r.lastDamage().size(), 1u);  // old and new box touch: one rectangle
+    EXPECT_EQ(r.lastFramePixels(), 80 * 84);
+    r.invalidate();
+    r.drawFrame(scene, {});
+    EXPECT_TRUE(r.lastFrameWhole());
+}
+
+} // namespace
