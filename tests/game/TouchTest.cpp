@@ -8,8 +8,6 @@ using Phase = engine::TouchEvent::Phase;
 
 namespace {
 
-constexpr int kMaxRow = 16;
-
 struct TouchBoard : BoardFixture {
     // An empty board with a block of kind 1 falling in column 1, past its spawn animation.
     void start(int col = 1) { beginFalling(BoardRows{}, 1, col); }
