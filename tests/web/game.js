@@ -214,6 +214,33 @@ class Game {
     await this.page.screenshot({path: path.join(OUT, name)});
   }
 
+  // How many colours the game shows under the full-screen button (taken with the button
+  // hidden): one where it covers nothing but a plain background.
+  async coloursUnderFullScreenButton() {
+    const clip = await this.page.evaluate(() => {
+      const b = document.getElementById('fullscreen');
+      b.style.visibility = 'hidden';
+      const r = b.getBoundingClientRect();
+      return {x: r.left, y: r.top, width: r.width, height: r.height};
+    });
+    const png = await this.page.screenshot({clip: clip, encoding: 'base64'});
+    return this.page.evaluate(async (data) => {
+      document.getElementById('fullscreen').style.visibility = '';
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + data;
+      await image.decode();
+      const c = document.createElement('canvas');
+      c.width = image.width;
+      c.height = image.height;
+      const g = c.getContext('2d');
+      g.drawImage(image, 0, 0);
+      const px = g.getImageData(0, 0, c.width, c.height).data;
+      const seen = new Set();
+      for (let i = 0; i < px.length; i += 4) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+      return seen.size;
+    }, png);
+  }
+
   expectConsole(pattern) { this.expectedConsole = pattern; }
 
   expectNoPageErrors() {

@@ -36,14 +36,25 @@ function serve(folder, extra = {}) {
 const PHONE = {width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
 const DESKTOP = {width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false};
 
-async function phoneFirstLaunch(game) {
+// The full-screen button covers nothing of the game: on the menu, nor the top bar in play.
+async function fullScreenButtonClear(game, where) {
+  const colours = await game.coloursUnderFullScreenButton();
+  if (colours !== 1) throw new Error(`the full-screen button covers ${colours} colours of the ${where}`);
+}
+
+async function phoneFirstLaunch(game, language) {
   await game.waitFor('the main menu', (s) => s.screen === 'mainLayer');
+  await game.whereIs('Icon_Start01');
+  await fullScreenButtonClear(game, 'menu');
   await game.tapWidget('Icon_Start01');
   await game.waitFor('the help pages on the first start', async (s) => s.screen === 'mainLayer' && await game.widgetShown('help'));
   // Swipes right to left page through the help; its close button starts the game.
   await game.swipeHelpToTheEnd();
   await game.tapWidget('helpClose');
   await game.waitFor('a falling block', (s) => s.screen === 'gameLayer' && s.board && s.board.falling);
+  await game.whereIs('Icon_Pause01');  // the top bar in place
+  await fullScreenButtonClear(game, 'top bar');
+  await game.shot(`phone-game-${language}.png`);
 }
 
 // A fresh block (right after a fast drop) is steered by a tap to the lowest column, then by a
@@ -112,7 +123,7 @@ async function landscape(game) {
 
 async function phoneGame(browser, url, language) {
   const game = await Game.open(browser, url, PHONE, language);
-  await phoneFirstLaunch(game);
+  await phoneFirstLaunch(game, language);
   await phoneSteering(game);
   await phonePause(game);
   await playToTheEnd(game);
