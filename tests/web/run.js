@@ -10,7 +10,7 @@ const fs = require('fs');
 const path = require('path');
 const {spawn} = require('child_process');
 const puppeteer = require('puppeteer-core');
-const {Game, gameOver, inTheAir, stackHeights} = require('./game');
+const {Game, countDrawCalls, stillFor, gameOver, inTheAir, stackHeights} = require('./game');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const BUILD = path.resolve(process.argv[2] || path.join(ROOT, 'build-web'));
@@ -275,6 +275,19 @@ async function bodyCap(browser) {
   }
 }
 
+// Once the menu's animations end, frames go by without a draw; a touch on a button draws
+// again (it shows pressed).
+async function stillMenu(browser, url) {
+  const game = await Game.open(browser, url + '?lang=en', PHONE, 'en', countDrawCalls);
+  await game.waitFor('the main menu', (s) => s.screen === 'mainLayer');
+  await stillFor(game.page, 60, 20000);
+  const before = await game.page.evaluate(() => window.drawCalls);
+  await game.tapWidget('Icon_Start01');
+  await game.waitFor('a draw after the touch', async () => (await game.page.evaluate(() => window.drawCalls)) > before);
+  game.expectNoPageErrors();
+  await game.close();
+}
+
 async function main() {
   if (!fs.existsSync(path.join(BUILD, 'tilvane.wasm'))) throw new Error(`no web build in ${BUILD}: run scripts/web --build`);
   const server = await serve(BUILD);
@@ -287,6 +300,7 @@ async function main() {
   const cases = [['phone, English', () => phoneGame(browser, url, 'en')],
                  ['phone, Chinese from the browser', () => phoneGame(browser, url, 'zh')],
                  ['desktop, mouse and keys', () => desktopGame(browser, url)],
+                 ['a still menu draws nothing', () => stillMenu(browser, url)],
                  ['no IndexedDB, a corrupt store', () => badStorage(browser, url)],
                  ['offline after the first visit', () => offline(browser, url)],
                  ['promotion from settings.json, across origins', () => promotion(browser, ROOT)],
