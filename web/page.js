@@ -132,14 +132,29 @@
     const root = document.documentElement;
     const request = root.requestFullscreen || root.webkitRequestFullscreen;
     if (!request) return;
-    const update = () => { button.style.display = document.fullscreenElement ? 'none' : 'block'; };
+    const update = () => {
+      button.style.display = document.fullscreenElement ? 'none' : 'block';
+      placeFullScreenButton();
+    };
     button.addEventListener('click', () => {
       Promise.resolve(request.call(root)).then(() => {
         if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('portrait');
       }).catch(() => {});
     });
     document.addEventListener('fullscreenchange', update);
+    window.addEventListener('resize', placeFullScreenButton);
     update();
+  }
+
+  // Where the full-screen button covers nothing of the game: in the letterbox beside the frame
+  // when it fits there, else in the top bar's gap between the score and the pause button.
+  const BUTTON_GAP_CENTRE = 0.77;  // of the frame's width
+  function placeFullScreenButton() {
+    const button = document.getElementById('fullscreen');
+    const f = frameBox(), size = button.offsetWidth || 30;
+    const beside = f.left >= size + 8;
+    button.style.left = (beside ? 4 : f.left + f.width * BUTTON_GAP_CENTRE - size / 2) + 'px';
+    button.style.top = (beside ? 4 : f.top + 10) + 'px';  // below the strip along the top edge
   }
 
   function progress(text) {
@@ -167,6 +182,7 @@
       started: (address, width, height) => {
         session = address;
         canvasPoints = {width: width, height: height};
+        placeFullScreenButton();
         document.getElementById('loading').style.display = 'none';
         window.tilvane.ready = true;
         // The game draws on the next animation frame: the time from navigation to it.

@@ -214,6 +214,33 @@ class Game {
     await this.page.screenshot({path: path.join(OUT, name)});
   }
 
+  // How many colours the game shows under the full-screen button (taken with the button
+  // hidden): one where it covers nothing but a plain background.
+  async coloursUnderFullScreenButton() {
+    const clip = await this.page.evaluate(() => {
+      const b = document.getElementById('fullscreen');
+      b.style.visibility = 'hidden';
+      const r = b.getBoundingClientRect();
+      return {x: r.left, y: r.top, width: r.width, height: r.height};
+    });
+    const png = await this.page.screenshot({clip: clip, encoding: 'base64'});
+    return this.page.evaluate(async (data) => {
+      document.getElementById('fullscreen').style.visibility = '';
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + data;
+      await image.decode();
+      const c = document.createElement('canvas');
+      c.width = image.width;
+      c.height = image.height;
+      const g = c.getContext('2d');
+      g.drawImage(image, 0, 0);
+      const px = g.getImageData(0, 0, c.width, c.height).data;
+      const seen = new Set();
+      for (let i = 0; i < px.length; i += 4) seen.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+      return seen.size;
+    }, png);
+  }
+
   expectConsole(pattern) { this.expectedConsole = pattern; }
 
   expectNoPageErrors() {
@@ -227,6 +254,37 @@ class Game {
 
 // The game is over, or ending: after its last block the game screen stays a moment with the
 // sound of the end played (the tests play one game per page load) before the result comes.
+// Run in the page before its own script (Game.open's `prepare`): counts the WebGL draw calls
+// in window.drawCalls.
+function countDrawCalls() {
+  window.drawCalls = 0;
+  for (const gl of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!gl) continue;
+    for (const name of ['drawArrays', 'drawElements']) {
+      const draw = gl.prototype[name];
+      gl.prototype[name] = function (...args) { ++window.drawCalls; return draw.apply(this, args); };
+    }
+  }
+}
+
+// Waits until the page has gone `frames` animation frames without a draw call (under
+// countDrawCalls); throws when that is not reached in timeoutMs.
+async function stillFor(page, frames, timeoutMs) {
+  const reached = await page.evaluate((n, ms) => new Promise((resolve) => {
+    const end = performance.now() + ms;
+    let quiet = 0, last = window.drawCalls;
+    const frame = () => {
+      quiet = window.drawCalls === last ? quiet + 1 : 0;
+      last = window.drawCalls;
+      if (quiet >= n) resolve(true);
+      else if (performance.now() > end) resolve(false);
+      else requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  }), frames, timeoutMs);
+  if (!reached) throw new Error(`no ${frames} frames without drawing in ${timeoutMs / 1000} s`);
+}
+
 function gameOver(st) {
   return st.screen !== 'gameLayer' || st.sounds.includes('gameover.mp3');
 }
@@ -246,4 +304,4 @@ function stackHeights(board) {
   return heights;
 }
 
-module.exports = {Game, gameOver, inTheAir, stackHeights};
+module.exports = {Game, countDrawCalls, stillFor, gameOver, inTheAir, stackHeights};

@@ -10,7 +10,7 @@ const fs = require('fs');
 const path = require('path');
 const {spawn} = require('child_process');
 const puppeteer = require('puppeteer-core');
-const {Game, gameOver, inTheAir, stackHeights} = require('./game');
+const {Game, countDrawCalls, stillFor, gameOver, inTheAir, stackHeights} = require('./game');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const BUILD = path.resolve(process.argv[2] || path.join(ROOT, 'build-web'));
@@ -36,14 +36,25 @@ function serve(folder, extra = {}) {
 const PHONE = {width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
 const DESKTOP = {width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false};
 
-async function phoneFirstLaunch(game) {
+// The full-screen button covers nothing of the game: on the menu, nor the top bar in play.
+async function fullScreenButtonClear(game, where) {
+  const colours = await game.coloursUnderFullScreenButton();
+  if (colours !== 1) throw new Error(`the full-screen button covers ${colours} colours of the ${where}`);
+}
+
+async function phoneFirstLaunch(game, language) {
   await game.waitFor('the main menu', (s) => s.screen === 'mainLayer');
+  await game.whereIs('Icon_Start01');
+  await fullScreenButtonClear(game, 'menu');
   await game.tapWidget('Icon_Start01');
   await game.waitFor('the help pages on the first start', async (s) => s.screen === 'mainLayer' && await game.widgetShown('help'));
   // Swipes right to left page through the help; its close button starts the game.
   await game.swipeHelpToTheEnd();
   await game.tapWidget('helpClose');
   await game.waitFor('a falling block', (s) => s.screen === 'gameLayer' && s.board && s.board.falling);
+  await game.whereIs('Icon_Pause01');  // the top bar in place
+  await fullScreenButtonClear(game, 'top bar');
+  await game.shot(`phone-game-${language}.png`);
 }
 
 // A fresh block (right after a fast drop) is steered by a tap to the lowest column, then by a
@@ -112,7 +123,7 @@ async function landscape(game) {
 
 async function phoneGame(browser, url, language) {
   const game = await Game.open(browser, url, PHONE, language);
-  await phoneFirstLaunch(game);
+  await phoneFirstLaunch(game, language);
   await phoneSteering(game);
   await phonePause(game);
   await playToTheEnd(game);
@@ -264,6 +275,19 @@ async function bodyCap(browser) {
   }
 }
 
+// Once the menu's animations end, frames go by without a draw; a touch on a button draws
+// again (it shows pressed).
+async function stillMenu(browser, url) {
+  const game = await Game.open(browser, url + '?lang=en', PHONE, 'en', countDrawCalls);
+  await game.waitFor('the main menu', (s) => s.screen === 'mainLayer');
+  await stillFor(game.page, 60, 20000);
+  const before = await game.page.evaluate(() => window.drawCalls);
+  await game.tapWidget('Icon_Start01');
+  await game.waitFor('a draw after the touch', async () => (await game.page.evaluate(() => window.drawCalls)) > before);
+  game.expectNoPageErrors();
+  await game.close();
+}
+
 async function main() {
   if (!fs.existsSync(path.join(BUILD, 'tilvane.wasm'))) throw new Error(`no web build in ${BUILD}: run scripts/web --build`);
   const server = await serve(BUILD);
@@ -276,6 +300,7 @@ async function main() {
   const cases = [['phone, English', () => phoneGame(browser, url, 'en')],
                  ['phone, Chinese from the browser', () => phoneGame(browser, url, 'zh')],
                  ['desktop, mouse and keys', () => desktopGame(browser, url)],
+                 ['a still menu draws nothing', () => stillMenu(browser, url)],
                  ['no IndexedDB, a corrupt store', () => badStorage(browser, url)],
                  ['offline after the first visit', () => offline(browser, url)],
                  ['promotion from settings.json, across origins', () => promotion(browser, ROOT)],

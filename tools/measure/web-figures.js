@@ -11,7 +11,7 @@ const zlib = require('zlib');
 const http = require('http');
 const ROOT = path.resolve(__dirname, '..', '..');
 const puppeteer = require(path.join(ROOT, 'tests', 'web', 'node_modules', 'puppeteer-core'));
-const {Game} = require(path.join(ROOT, 'tests', 'web', 'game.js'));
+const {Game, countDrawCalls, stillFor} = require(path.join(ROOT, 'tests', 'web', 'game.js'));
 const PHONE = {width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
 
 const BUILD = path.resolve(process.argv[2] || path.join(ROOT, 'build-web'));
@@ -62,11 +62,12 @@ async function main() {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport(PHONE);
+    if (i === RUNS - 1) await page.evaluateOnNewDocument(countDrawCalls);
     await page.goto(url);
     await page.waitForFunction(() => window.tilvane && window.tilvane.firstFrameMs, {timeout: 30000});
     firstFrames.push(await page.evaluate(() => window.tilvane.firstFrameMs));
     if (i === RUNS - 1) {
-      await new Promise((r) => setTimeout(r, 6000));  // the menu's entry animations end
+      await stillFor(page, 60, 30000);  // the menu's entry and idle animations end
       menu = await scriptSecondsPerSecond(page, 5);
       memory = await page.evaluate(() => ({wasmHeap: window.Module.HEAP8.length, jsHeap: performance.memory ? performance.memory.usedJSHeapSize : null}));
       const m = await page.metrics();
