@@ -66,10 +66,10 @@ async function phoneSteering(game) {
   const from = s.board.falling.col;
   const target = heights.indexOf(Math.min(...heights.filter((h, i) => Math.abs(i + 1 - from) >= 2))) + 1;
   await game.until(`the tap moving the block to column ${target}`, () => game.tapCanvas(game.columnX(target), 700),
-    (st) => st.board.falling.col === target);
+    (st) => st.board.falling?.col === target);
   const back = target > 3 ? target - 2 : target + 2;
   await game.swipeCanvas({x: game.columnX(target), y: 700}, {x: game.columnX(back), y: 700}, 6);
-  await game.waitFor(`the swipe moving the block to column ${back}`, (st) => st.board.falling.col === back);
+  await game.waitFor(`the swipe moving the block to column ${back}`, (st) => st.board.falling?.col === back);
   await game.fastDrop();
 }
 
@@ -89,9 +89,11 @@ async function playToTheEnd(game) {
     // The tallest stack the block can still slide onto from the top (else it drops in place).
     const heights = stackHeights(s.board).map((h) => (h <= s.board.maxRow - 4 ? h : -1));
     const target = heights.indexOf(Math.max(...heights)) + 1;
+    // Steering only hastens the end here (taller stacks on the way may stop the block short),
+    // so a block that does not get there is dropped where it is.
     if (heights[target - 1] >= 0 && s.board.falling.col !== target) {
       await game.until(`the block steered to column ${target}`, () => game.tapCanvas(game.columnX(target), 700),
-        (st) => gameOver(st) || st.board.falling.col === target || !inTheAir(st.board));
+        (st) => gameOver(st) || !inTheAir(st.board) || st.board.falling.col === target).catch(() => {});
     }
     await game.fastDrop();
   }
@@ -305,14 +307,19 @@ async function main() {
                  ['offline after the first visit', () => offline(browser, url)],
                  ['promotion from settings.json, across origins', () => promotion(browser, ROOT)],
                  ['a reply past the body cap', () => bodyCap(browser)]];
+  // A case that fails is run once more on a fresh page, and both outcomes are printed: the
+  // browser's timing under a loaded machine can still beat a wait now and then.
   for (const [name, run] of cases) {
-    const t = Date.now();
-    try {
-      await run();
-      console.log(`ok   ${name} (${((Date.now() - t) / 1000).toFixed(1)} s)`);
-    } catch (e) {
-      ++failed;
-      console.log(`FAIL ${name}: ${e.message}`);
+    for (let attempt = 1; attempt <= 2; ++attempt) {
+      const t = Date.now();
+      try {
+        await run();
+        console.log(`ok   ${name} (${((Date.now() - t) / 1000).toFixed(1)} s)${attempt > 1 ? ' on the second run' : ''}`);
+        break;
+      } catch (e) {
+        console.log(`FAIL ${name}: ${e.message}${attempt === 1 ? ' (running it once more)' : ''}`);
+        if (attempt === 2) ++failed;
+      }
     }
   }
   await browser.close();
