@@ -35,7 +35,8 @@ FrameSteps FrameSteps::fixed(double elapsedSeconds, double step, double& carried
 }
 
 DesktopLoop::DesktopLoop(Window& window, Director& director, TouchDispatcher& touches, AppServices& app)
-    : window_(window), director_(director), touches_(touches), app_(app) {}
+    : window_(window), director_(director), app_(app),
+      mouse_(window, director, touches, [this](const std::function<void()>& fn) { call(fn); }) {}
 
 DesktopLoop::~DesktopLoop() {
     for (int id : controllers_)
@@ -162,18 +163,10 @@ void DesktopLoop::waitWhileMinimised() {
 }
 
 void DesktopLoop::handle(const SDL_Event& e) {
+    if (mouse_.handle(e)) return;
     switch (e.type) {
     case SDL_QUIT:
         running_ = false;
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT && !held_) touch(TouchEvent::Phase::Began, e.button.x, e.button.y);
-        break;
-    case SDL_MOUSEMOTION:
-        if (held_) touch(TouchEvent::Phase::Moved, e.motion.x, e.motion.y);
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT && held_) touch(TouchEvent::Phase::Ended, e.button.x, e.button.y);
         break;
     case SDL_WINDOWEVENT:
         handleWindowEvent(e);
@@ -200,7 +193,7 @@ void DesktopLoop::handleWindowEvent(const SDL_Event& e) {
     switch (e.window.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
         if (minimised_) break;
-        cancelTouch();
+        mouse_.cancel();
         minimised_ = true;
         app_.notifyBackground();
         break;
@@ -212,7 +205,7 @@ void DesktopLoop::handleWindowEvent(const SDL_Event& e) {
         redrawWhole();
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        cancelTouch();
+        mouse_.cancel();
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         redrawWhole();
@@ -227,20 +220,6 @@ void DesktopLoop::handleWindowEvent(const SDL_Event& e) {
     default:
         break;
     }
-}
-
-void DesktopLoop::touch(TouchEvent::Phase p, int x, int y) {
-    lastPoint_ = window_.windowToCanvas(x, y);
-    held_ = p != TouchEvent::Phase::Ended;
-    if (Scene* scene = director_.runningScene()) call([&] { touches_.dispatch(*scene, p, 0, lastPoint_); });
-}
-
-// Ends the touch in progress as cancelled (the window lost the mouse).
-void DesktopLoop::cancelTouch() {
-    if (!held_) return;
-    held_ = false;
-    if (Scene* scene = director_.runningScene())
-        call([&] { touches_.dispatch(*scene, TouchEvent::Phase::Cancelled, 0, lastPoint_); });
 }
 
 void DesktopLoop::handleKey(const SDL_Event& e) {

@@ -13,6 +13,7 @@
 // The only clock reads of the program are here.
 #include "engine/core/Types.h"
 #include "engine/input/Key.h"
+#include "engine/input/SdlMouseTouch.h"
 #include "engine/input/Touch.h"
 
 #include <cstdint>
@@ -92,8 +93,6 @@ private:
     void waitWhileMinimised();
     void handle(const SDL_Event& e);
     void handleWindowEvent(const SDL_Event& e);
-    void touch(TouchEvent::Phase phase, int x, int y);
-    void cancelTouch();
     void handleKey(const SDL_Event& e);
     void handleController(const SDL_Event& e);
     void deliverKey(Key k, bool repeat);
@@ -104,7 +103,6 @@ private:
 
     Window& window_;
     Director& director_;
-    TouchDispatcher& touches_;
     AppServices& app_;
     std::function<void()> frameHook_;
     std::function<bool()> quitWhen_;
@@ -121,8 +119,7 @@ private:
     std::uint64_t lastTick_ = 0;
     bool running_ = false;
     bool minimised_ = false;
-    bool held_ = false;    // the left button is down: a touch is in progress
-    Vec2 lastPoint_;       // where the touch in progress is, in canvas points
+    SdlMouseTouch mouse_;  // last: it calls back into this loop
 };
 
 } // namespace engine

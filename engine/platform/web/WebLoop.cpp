@@ -13,7 +13,8 @@
 namespace engine {
 
 WebLoop::WebLoop(Window& window, Director& director, TouchDispatcher& touches, AppServices& app)
-    : window_(window), director_(director), touches_(touches), app_(app) {}
+    : window_(window), director_(director), app_(app),
+      mouse_(window, director, touches, [this](const std::function<void()>& fn) { call(fn); }) {}
 
 void WebLoop::start() {
     lastMs_ = emscripten_get_now();
@@ -41,7 +42,7 @@ void WebLoop::setHidden(bool hidden) {
     if (hidden == hidden_) return;
     hidden_ = hidden;
     if (hidden) {
-        cancelTouch();
+        mouse_.cancel();
         call([&] { app_.notifyBackground(); });
         return;
     }
@@ -51,21 +52,13 @@ void WebLoop::setHidden(bool hidden) {
 }
 
 void WebLoop::handle(const SDL_Event& e) {
+    if (mouse_.handle(e)) return;
     switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT && !held_) touch(TouchEvent::Phase::Began, e.button.x, e.button.y);
-        break;
-    case SDL_MOUSEMOTION:
-        if (held_) touch(TouchEvent::Phase::Moved, e.motion.x, e.motion.y);
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT && held_) touch(TouchEvent::Phase::Ended, e.button.x, e.button.y);
-        break;
     case SDL_KEYDOWN:
         key(e);
         break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancelTouch();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) mouse_.cancel();
         else markSceneDirty();  // resized, rotated, shown: draw again
         break;
     case SDL_RENDER_TARGETS_RESET:
@@ -76,19 +69,6 @@ void WebLoop::handle(const SDL_Event& e) {
     default:
         break;
     }
-}
-
-void WebLoop::touch(TouchEvent::Phase p, int x, int y) {
-    lastPoint_ = window_.windowToCanvas(x, y);
-    held_ = p != TouchEvent::Phase::Ended;
-    if (Scene* scene = director_.runningScene()) call([&] { touches_.dispatch(*scene, p, 0, lastPoint_); });
-}
-
-void WebLoop::cancelTouch() {
-    if (!held_) return;
-    held_ = false;
-    if (Scene* scene = director_.runningScene())
-        call([&] { touches_.dispatch(*scene, TouchEvent::Phase::Cancelled, 0, lastPoint_); });
 }
 
 // Full screen is the page's (the browser grants it only inside its own input handlers), so

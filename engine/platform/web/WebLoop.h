@@ -10,6 +10,7 @@
 // the page shows again. Observes everything it is given; all of it must outlive the loop.
 #include "engine/core/Types.h"
 #include "engine/input/Key.h"
+#include "engine/input/SdlMouseTouch.h"
 #include "engine/input/Touch.h"
 
 #include <functional>
@@ -41,15 +42,12 @@ public:
 
 private:
     void handle(const SDL_Event& e);
-    void touch(TouchEvent::Phase phase, int x, int y);
-    void cancelTouch();
     void key(const SDL_Event& e);
     void markSceneDirty();
     void call(const std::function<void()>& fn) { guard_ ? guard_(fn) : fn(); }
 
     Window& window_;
     Director& director_;
-    TouchDispatcher& touches_;
     AppServices& app_;
     std::function<void()> frameHook_;
     Guard guard_;
@@ -57,8 +55,7 @@ private:
     Color4 clear_{0, 0, 0, 255};
     double lastMs_ = 0;
     bool hidden_ = false;
-    bool held_ = false;  // the left button is down: a touch is in progress
-    Vec2 lastPoint_;
+    SdlMouseTouch mouse_;  // last: it calls back into this loop
 };
 
 } // namespace engine
