@@ -123,16 +123,7 @@ std::string markText(const FightLy& f) {
 TEST(BoardLooks, TheSecondClearOfACycleIsMarkedAndTheScoreStaysItsOwn) {
     FlowGame g;
     g.h.app().director().scheduler().cancel(g.game->_handlerGrowUp);
-    std::vector<std::vector<int>> rows;
-    for (int r = 0; r < 10; ++r) {
-        rows.emplace_back();
-        for (int c = 0; c < FightLy::MAX_COL; ++c) rows.back().push_back((r + c) % 2 + 3);
-    }
-    rows.push_back({3, 2, 2, 4, 3, 4});
-    rows.push_back({1, 1, 0, 3, 4, 3});
-    rows.push_back({0, 2, 0, 0, 0, 0});
-    g.game->fixtureNext(1, 1);
-    g.game->fixtureBoard(rows);
+    loadChainBoard(g);
     int seen = 0;
     std::string text;
     long long scoreAtMark = -1;

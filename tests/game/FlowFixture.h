@@ -1,7 +1,7 @@
 #pragma once
 // FlowFixture: a game started the way a player starts it (the screen manager's switch to the
 // game screen, so init runs), with helpers that read the board as the flow tests and the
-// soak test need it. Shared by FlowTest.cpp and SoakTest.cpp.
+// soak test need it; a board that chains. Shared by the flow, soak, looks and mix tests.
 #include "GameHarness.h"
 
 #include "board/FightLy.h"
@@ -67,3 +67,19 @@ struct FlowGame {
     GameHarness h;
     FightLy* game = nullptr;
 };
+
+// Ten rows of 3s and 4s that never group, then a 1 that clears with two 1s on column 1 and a 2
+// above column 2 that drops onto two 2s and clears too: one chain. The next block is a 1 in
+// column 1.
+inline void loadChainBoard(FlowGame& g) {
+    std::vector<std::vector<int>> rows;
+    for (int r = 0; r < 10; ++r) {
+        rows.emplace_back();
+        for (int c = 0; c < FightLy::MAX_COL; ++c) rows.back().push_back((r + c) % 2 + 3);
+    }
+    rows.push_back({3, 2, 2, 4, 3, 4});
+    rows.push_back({1, 1, 0, 3, 4, 3});
+    rows.push_back({0, 2, 0, 0, 0, 0});
+    g.game->fixtureNext(1, 1);
+    g.game->fixtureBoard(rows);
+}

@@ -41,19 +41,9 @@ TEST(Mix, GameWithAChainAndABombNeverClips) {
     FlowGame g;
     Timeline timeline;
     int frame = 0;
-    // Over ten rows of 3s and 4s that never group: a 1 on column 1 clears with the two 1s;
-    // the 2 above column 2 drops and clears with the two 2s below, a chain. Then a bomb lands
-    // in the middle of a few blocks. The stacks are high, so the falls are short.
-    std::vector<std::vector<int>> rows;
-    for (int r = 0; r < 10; ++r) {
-        rows.emplace_back();
-        for (int c = 0; c < FightLy::MAX_COL; ++c) rows.back().push_back((r + c) % 2 + 3);
-    }
-    rows.push_back({3, 2, 2, 4, 3, 4});
-    rows.push_back({1, 1, 0, 3, 4, 3});
-    rows.push_back({0, 2, 0, 0, 0, 0});
-    g.game->fixtureNext(1, 1);
-    g.game->fixtureBoard(rows);
+    // A chain (loadChainBoard), then a bomb lands in the middle of a few blocks. The stacks
+    // are high, so the falls are short.
+    loadChainBoard(g);
     g.game->fixtureNext(6, 5);
     record(g, 6 * 60, timeline, frame);
     ASSERT_EQ(count(timeline, "delete.wav"), 6) << "a clear of three and a chain of three";
