@@ -68,7 +68,7 @@ constexpr engine::Color4 kLaunchBackground{232, 216, 208, 255};
 std::unique_ptr<engine::Node> launchScreen(MyApp& app) {
     auto screen = std::make_unique<engine::Node>();
     const auto path = app.files().fullPath("launch.png");
-    auto picture = path ? engine::Image::load(*path) : nullptr;
+    auto picture = path ? engine::Image::onDemand(*path) : nullptr;
     if (!picture) {
         app.log().error("main:launchScreen no launch picture (launch.png)");
         return screen;

@@ -13,7 +13,7 @@ std::shared_ptr<Image> Assets::image(const std::string& name) {
     const auto path = files_.fullPath(name);
     std::shared_ptr<Image> img;
     if (!path) log_.error("Assets: image not found: " + name);
-    else if (!(img = Image::load(*path))) log_.error("Assets: image cannot be read: " + *path);
+    else if (!(img = Image::onDemand(*path))) log_.error("Assets: image cannot be read: " + *path);
     images_[name] = img;
     return img;
 }

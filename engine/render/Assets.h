@@ -1,7 +1,8 @@
 #pragma once
-// Assets: the caches of decoded images and opened fonts, found through the search paths.
-// A missing or unreadable file is one log line naming it; the caller gets nullptr and the
-// node that wanted it draws as an empty placeholder.
+// Assets: the caches of pictures and opened fonts, found through the search paths. A picture's
+// pixels are decoded when it is first drawn (Image::onDemand). A missing file or one whose
+// header cannot be read is one log line naming it; the caller gets nullptr and the node that
+// wanted it draws as an empty placeholder.
 #include "engine/render/Font.h"
 #include "engine/render/Image.h"
 

@@ -1,6 +1,8 @@
 #pragma once
-// Image: a decoded picture in memory (RGBA, 8 bits a channel), shared by the sprites that
-// show it. Renderers keep their own textures for it, keyed by id().
+// Image: a picture (RGBA, 8 bits a channel), shared by the sprites that show it. Renderers keep
+// their own textures for it, keyed by id(). The pixels of a picture of a file (onDemand) are
+// decoded only when asked for, and let go again once a renderer's texture holds them: a picture
+// is kept once, and one that is never shown costs only its size.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -28,8 +30,12 @@ public:
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
-    // Decodes a picture file by its content; nullptr when it cannot be read.
+    // Decodes a PNG or JPEG file by its content; nullptr when it cannot be read.
     static std::shared_ptr<Image> load(const std::string& path);
+    // A PNG or JPEG file's picture, its size read from the header now and its pixels decoded
+    // whenever asked for; nullptr when the header cannot be read. Pixels of a file that no
+    // longer decodes to that size are all transparent.
+    static std::shared_ptr<Image> onDemand(const std::string& path);
     // Decodes a picture from outside (a download): only PNG or JPEG, within the limits, its
     // size read from the header before anything is allocated; nullptr for anything else, with
     // the reason in `refusal`. A cancel that turns true stops a JPEG decode at its next step.
@@ -43,7 +49,8 @@ public:
     int width() const;
     int height() const;
     std::uint64_t id() const { return id_; }
-    // RGBA of one pixel (x from the left, y from the top), for tests and captures.
+    // RGBA of one pixel (x from the left, y from the top), for tests and captures (decoding a
+    // picture on demand, which then keeps its pixels).
     std::uint32_t pixelRGBA(int x, int y) const;
     bool savePng(const std::string& path) const;
     Impl& impl() const { return *impl_; }

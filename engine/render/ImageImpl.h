@@ -7,18 +7,43 @@
 namespace engine {
 
 struct Image::Impl {
-    SDL_Surface* surface = nullptr;  // owned, always SDL_PIXELFORMAT_RGBA32
-    ~Impl() { if (surface) SDL_FreeSurface(surface); }
+    // Owned, always SDL_PIXELFORMAT_RGBA32; null while the pixels of a file's picture are let go.
+    SDL_Surface* surface = nullptr;
+    int w = 0, h = 0;
+    // A picture decoded from this file whenever its pixels are asked for; empty for pixels
+    // held for good.
+    std::string file;
+
+    ~Impl() { releaseSurface(); }
+    // The pixels, decoded from the file first if need be (all transparent where it no longer
+    // decodes to this size).
+    SDL_Surface* pixels();
+    // Lets go of the pixels of a file's picture (the renderers do once their texture holds them).
+    void releasePixels() {
+        if (!file.empty()) releaseSurface();
+    }
+
+private:
+    void releaseSurface() {
+        if (surface) SDL_FreeSurface(surface);
+        surface = nullptr;
+    }
 };
 
 // Wraps a surface (taking ownership), converting it to RGBA32; nullptr on failure.
 std::shared_ptr<Image> imageFromSurface(SDL_Surface* s);
 
-// For the untrusted decoders: whether a size is within the limits, and a new RGBA32 surface.
+// The decoders, for pictures from outside and the game's own files alike: whether a size is
+// within the limits, a new RGBA32 surface, the size a PNG or JPEG header gives, and the whole
+// picture; each nullptr or false with the reason in `refusal`.
 bool withinBounds(std::uint64_t w, std::uint64_t h, const UntrustedLimits& limits);
 SDL_Surface* newRgbaSurface(int w, int h);
-// Decodes a JPEG from outside within the limits; nullptr with the reason in `refusal`.
-SDL_Surface* decodeUntrustedJpeg(const std::string& bytes, const UntrustedLimits& limits,
-                                 const std::atomic<bool>* cancel, const char*& refusal);
+bool pictureSize(const std::string& bytes, const UntrustedLimits& limits, int& w, int& h, const char*& refusal);
+SDL_Surface* decodePicture(const std::string& bytes, const UntrustedLimits& limits, const std::atomic<bool>* cancel,
+                           const char*& refusal);
+// The JPEG side of both.
+bool jpegSize(const std::string& bytes, const UntrustedLimits& limits, int& w, int& h, const char*& refusal);
+SDL_Surface* decodeJpeg(const std::string& bytes, const UntrustedLimits& limits, const std::atomic<bool>* cancel,
+                        const char*& refusal);
 
 } // namespace engine

@@ -230,7 +230,9 @@ bool invisible(const SDL_Surface* s) {
 SdlRenderer::CachedTexture* SdlRenderer::texture(const Image& image) {
     auto it = textures_.find(image.id());
     if (it == textures_.end()) {
-        SDL_Surface* src = image.impl().surface;
+        Image::Impl& picture = image.impl();
+        SDL_Surface* src = picture.pixels();
+        if (!src) return nullptr;
         CachedTexture entry;
         entry.w = src->w;
         entry.h = src->h;
@@ -238,6 +240,8 @@ SdlRenderer::CachedTexture* SdlRenderer::texture(const Image& image) {
             entry.texture = createTexture(src);
             if (!entry.texture) return nullptr;
         }
+        // The texture holds the pixels now; a file's picture decodes again for another renderer.
+        picture.releasePixels();
         it = textures_.emplace(image.id(), entry).first;
     }
     it->second.lastFrame = frame_;

@@ -1,6 +1,6 @@
-// The JPEG side of Image::decodeUntrusted, with libjpeg-turbo: the size comes from the header
-// before any pixel is decoded, the progress monitor counts the scans of a progressive JPEG and
-// watches the clock, and the error manager aborts the decode.
+// The JPEG side of the decoders, with libjpeg-turbo: the size comes from the header before any
+// pixel is decoded, the progress monitor counts the scans of a progressive JPEG and watches the
+// clock, and the error manager aborts the decode.
 #include "engine/render/ImageImpl.h"
 
 #include <csetjmp>
@@ -21,6 +21,8 @@ struct JpegGuard {
     std::chrono::steady_clock::time_point deadline;
     const std::atomic<bool>* cancel;
     const char* refusal;
+    bool headerOnly;  // stop once the size is known
+    int width, height;
 };
 
 [[noreturn]] void abortJpeg(j_common_ptr c, const char* why) {
@@ -41,7 +43,7 @@ void onJpegProgress(j_common_ptr c) {
 }
 
 // Kept free of objects with destructors: libjpeg's errors leave it by longjmp.
-SDL_Surface* decodeJpeg(const std::string& bytes, JpegGuard& g) {
+SDL_Surface* runJpeg(const std::string& bytes, JpegGuard& g) {
     jpeg_decompress_struct cinfo;
     SDL_Surface* volatile surface = nullptr;
     cinfo.err = jpeg_std_error(&g.err);
@@ -60,6 +62,12 @@ SDL_Surface* decodeJpeg(const std::string& bytes, JpegGuard& g) {
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     if (!withinBounds(cinfo.image_width, cinfo.image_height, *g.limits)) abortJpeg(common, "larger than allowed");
+    g.width = static_cast<int>(cinfo.image_width);
+    g.height = static_cast<int>(cinfo.image_height);
+    if (g.headerOnly) {
+        jpeg_destroy_decompress(&cinfo);
+        return nullptr;
+    }
     cinfo.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&cinfo);
     surface = newRgbaSurface(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
@@ -74,15 +82,33 @@ SDL_Surface* decodeJpeg(const std::string& bytes, JpegGuard& g) {
     return surface;
 }
 
-} // namespace
-
-SDL_Surface* decodeUntrustedJpeg(const std::string& bytes, const UntrustedLimits& limits,
-                                 const std::atomic<bool>* cancel, const char*& refusal) {
+JpegGuard guardFor(const UntrustedLimits& limits, const std::atomic<bool>* cancel, bool headerOnly) {
     JpegGuard g{};
     g.limits = &limits;
     g.deadline = std::chrono::steady_clock::now() + limits.maxTime;
     g.cancel = cancel;
-    SDL_Surface* s = decodeJpeg(bytes, g);
+    g.headerOnly = headerOnly;
+    return g;
+}
+
+} // namespace
+
+bool jpegSize(const std::string& bytes, const UntrustedLimits& limits, int& w, int& h, const char*& refusal) {
+    JpegGuard g = guardFor(limits, nullptr, true);
+    runJpeg(bytes, g);
+    if (g.refusal) {
+        refusal = g.refusal;
+        return false;
+    }
+    w = g.width;
+    h = g.height;
+    return true;
+}
+
+SDL_Surface* decodeJpeg(const std::string& bytes, const UntrustedLimits& limits, const std::atomic<bool>* cancel,
+                        const char*& refusal) {
+    JpegGuard g = guardFor(limits, cancel, false);
+    SDL_Surface* s = runJpeg(bytes, g);
     if (!s) refusal = g.refusal;
     return s;
 }
