@@ -5,7 +5,6 @@ if(TILVANE_PLATFORM STREQUAL "web")
 endif()
 find_package(PkgConfig REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
-find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 find_package(SDL2_mixer CONFIG REQUIRED)
 find_package(CURL REQUIRED)
@@ -18,8 +17,8 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 
 add_library(dep_sdl INTERFACE)
-target_link_libraries(dep_sdl INTERFACE SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf
-                      SDL2_mixer::SDL2_mixer PNG::PNG)
+# Pictures are decoded with libpng and libjpeg directly (engine/render/ImageDecode*).
+target_link_libraries(dep_sdl INTERFACE SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer PNG::PNG)
 add_library(dep::sdl ALIAS dep_sdl)
 
 add_library(dep_fontconfig INTERFACE)

@@ -1,4 +1,4 @@
-# The web build's libraries: SDL2 and its companions and libjpeg-turbo built for emscripten from Debian's source
+# The web build's libraries: SDL2 and its companions, libpng and libjpeg-turbo built for emscripten from Debian's source
 # packages (web/build-deps) into TILVANE_WEB_PREFIX; nlohmann's header-only JSON from the host.
 # The same dep::<name> targets as the desktop build; curl, OpenSSL and fontconfig are not used.
 set(TILVANE_WEB_PREFIX "" CACHE PATH "Where web/build-deps installed the libraries for emscripten")
@@ -10,13 +10,13 @@ if(NOT IS_DIRECTORY "${TILVANE_WEB_PREFIX}/lib/cmake/SDL2")
 endif()
 list(APPEND CMAKE_FIND_ROOT_PATH "${TILVANE_WEB_PREFIX}")  # zlib, libpng, freetype for the SDL configs
 # Named outright: emscripten's sysroot has an SDL2 config of its own that asks for its ports.
-foreach(lib SDL2 SDL2_image SDL2_ttf SDL2_mixer)
+foreach(lib SDL2 SDL2_ttf SDL2_mixer)
   find_package(${lib} CONFIG REQUIRED PATHS ${TILVANE_WEB_PREFIX}/lib/cmake/${lib}
                NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 endforeach()
 
 add_library(dep_sdl INTERFACE)
-target_link_libraries(dep_sdl INTERFACE SDL2::SDL2-static SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static
+target_link_libraries(dep_sdl INTERFACE SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static
                       SDL2_mixer::SDL2_mixer-static
                       ${TILVANE_WEB_PREFIX}/lib/libpng16.a ${TILVANE_WEB_PREFIX}/lib/libfreetype.a
                       ${TILVANE_WEB_PREFIX}/lib/libz.a)
