@@ -237,7 +237,7 @@ SdlRenderer::CachedTexture* SdlRenderer::texture(const Image& image) {
         entry.w = src->w;
         entry.h = src->h;
         if (!invisible(src)) {
-            entry.texture = createTexture(src);
+            entry.texture = createTexture(picture);
             if (!entry.texture) return nullptr;
         }
         // The texture holds the pixels now; a file's picture decodes again for another renderer.
@@ -248,10 +248,13 @@ SdlRenderer::CachedTexture* SdlRenderer::texture(const Image& image) {
     return &it->second;
 }
 
-SDL_Texture* SdlRenderer::createTexture(SDL_Surface* src) {
+SDL_Texture* SdlRenderer::createTexture(Image::Impl& picture) {
     // Textures in ARGB8888 where the renderer takes it: SDL's software blitters have fast
-    // paths from it to 32-bit targets, tinted and faded copies included.
+    // paths from it to 32-bit targets, tinted and faded copies included. A file's pixels go
+    // as soon as their converted copy stands in for them (one copy less at the peak).
+    SDL_Surface* src = picture.pixels();
     SDL_Surface* converted = textureFormat_ ? SDL_ConvertSurfaceFormat(src, textureFormat_, 0) : nullptr;
+    if (converted) picture.releasePixels();
     SDL_Texture* t = SDL_CreateTextureFromSurface(r_, converted ? converted : src);
     if (converted) SDL_FreeSurface(converted);
     if (!t) return nullptr;

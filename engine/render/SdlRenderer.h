@@ -21,6 +21,7 @@
 // than half of it, is drawn whole. Pixels are those of a whole redraw.
 #include "engine/render/DamageRegion.h"
 #include "engine/render/FrameMapping.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
@@ -101,7 +102,7 @@ private:
     };
     static bool sameDrawing(const Op& a, const Op& b);
     CachedTexture* texture(const Image& image);
-    SDL_Texture* createTexture(SDL_Surface* src);
+    SDL_Texture* createTexture(Image::Impl& picture);
     void setDrawColor(Color4 c);
     void setModulation(CachedTexture& t, Color3 tint, std::uint8_t alpha);
     void evictStale();
