@@ -16,15 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string formBody(const HttpClient::Form& form) {
-    std::string body;
-    for (const auto& [name, value] : form) {
-        if (!body.empty()) body += '&';
-        body += urlEscape(name) + "=" + urlEscape(value);
-    }
-    return body;
-}
-
 HttpEvent failedEvent(const HttpFailure& failure, long status = 0) {
     HttpEvent ev;
     ev.name = "failed";
@@ -83,7 +74,7 @@ std::unique_ptr<Pending> HttpClient::Impl::launch(const std::string& url, const 
         p->early = failedEvent(fault);
         return p;
     }
-    TransferRequest request{std::move(*parsed), std::move(proxy), form ? "POST" : "GET", form ? formBody(*form) : ""};
+    TransferRequest request{std::move(*parsed), std::move(proxy), form ? "POST" : "GET", form ? formEncode(*form) : ""};
     p->transfer = std::make_shared<HttplibTransfer>(std::move(request), options);
     try {
         // Detached: destroying the client must not wait for a worker, which ends by itself
