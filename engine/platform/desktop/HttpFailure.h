@@ -1,8 +1,6 @@
 #pragma once
 // The error codes and texts of the desktop HttpClient's "failed" events. The codes keep
 // libcurl's numbering, which the desktop backend used before, so log lines read as they did.
-#include <httplib.h>
-
 #include <string>
 
 namespace engine {
@@ -28,8 +26,5 @@ struct HttpFailure {
     int code = 0;
     std::string message;
 };
-
-// What a failed transfer of cpp-httplib reports, as an event's code and text.
-HttpFailure failureOf(httplib::Error error);
 
 } // namespace engine

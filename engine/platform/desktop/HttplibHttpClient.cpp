@@ -1,10 +1,10 @@
 // The desktop backend of HttpClient: each request runs cpp-httplib's blocking client on a
-// worker thread (HttplibTransfer); poll() gathers what the workers recorded, ends requests
-// past their time-outs, and calls back.
+// worker thread (HttpTransfer, from the HTTP module loaded at the first request); poll()
+// gathers what the workers recorded, ends requests past their time-outs, and calls back.
 #include "engine/platform/HttpClient.h"
 
 #include "engine/platform/Encoding.h"
-#include "engine/platform/desktop/HttplibTransfer.h"
+#include "engine/platform/desktop/HttpModule.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -28,7 +28,7 @@ HttpEvent failedEvent(const HttpFailure& failure, long status = 0) {
 // A request the client waits for: its worker's transfer (none when it could not start, and
 // then `early` holds its failure), its call-back and its deadlines.
 struct Pending {
-    std::shared_ptr<HttplibTransfer> transfer;
+    std::shared_ptr<HttpTransfer> transfer;
     HttpClient::Callback cb;
     std::optional<HttpEvent> early;
     std::optional<Clock::time_point> connectBy, finishBy;
@@ -58,6 +58,7 @@ std::optional<HttpProxy> proxyFor(const RequestUrl& url, const HttpOptions& opti
 struct HttpClient::Impl {
     HttpOptions options;
     std::vector<std::unique_ptr<Pending>> active;
+    MakeHttpTransfer* makeTransfer = nullptr;  // the module's, once loaded
     bool polling = false;
 
     void start(const std::string& url, const Form* form, Callback cb);
@@ -74,8 +75,15 @@ std::unique_ptr<Pending> HttpClient::Impl::launch(const std::string& url, const 
         p->early = failedEvent(fault);
         return p;
     }
-    TransferRequest request{std::move(*parsed), std::move(proxy), form ? "POST" : "GET", form ? formEncode(*form) : ""};
-    p->transfer = std::make_shared<HttplibTransfer>(std::move(request), options);
+    std::string why;
+    if (!makeTransfer) makeTransfer = loadHttpModule(why);
+    if (!makeTransfer) {
+        p->early = failedEvent({kHttpFailedInit, why});
+        return p;
+    }
+    const TransferRequest request{std::move(*parsed), std::move(proxy), form ? "POST" : "GET",
+                                  form ? formEncode(*form) : ""};
+    makeTransfer(request, options, p->transfer);
     try {
         // Detached: destroying the client must not wait for a worker, which ends by itself
         // once its transfer is abandoned.

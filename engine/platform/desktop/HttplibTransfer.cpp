@@ -34,6 +34,34 @@ void setTimeouts(httplib::Client& client, const HttpOptions& options) {
     }
 }
 
+// "scheme://host:port", as cpp-httplib's client takes it.
+std::string originOf(const RequestUrl& url) {
+    std::string origin = url.scheme + "://";
+    if (url.host.find(':') != std::string::npos) origin.append("[").append(url.host).append("]");
+    else origin.append(url.host);
+    return origin.append(":").append(std::to_string(url.port));
+}
+
+// What a failed transfer of cpp-httplib reports, as an event's code and text.
+HttpFailure failureOf(httplib::Error error) {
+    using E = httplib::Error;
+    switch (error) {
+    case E::Connection: return {kHttpCouldntConnect, "could not connect to the server (no address, or refused)"};
+    case E::ConnectionTimeout: return {kHttpTimedOut, "Timeout reached connecting to the server"};
+    case E::BindIPAddress: return {kHttpCouldntConnect, "could not bind the local end of the connection"};
+    case E::Read: return {kHttpReceiveFailed, "the connection broke while receiving the reply"};
+    case E::Write: return {kHttpSendFailed, "the connection broke while sending the request"};
+    case E::ExceedRedirectCount: return {kHttpTooManyRedirects, "too many redirects"};
+    case E::SSLConnection: return {kHttpTlsConnect, "the TLS handshake with the server failed"};
+    case E::SSLLoadingCerts: return {kHttpCaStoreUnreadable, "the system's CA certificates could not be read"};
+    case E::SSLServerVerification:
+        return {kHttpCertificateRefused, "the server's certificate is not trusted or not for this host"};
+    case E::Compression: return {kHttpBadContentEncoding, "the reply's content encoding could not be decoded"};
+    default: break;
+    }
+    return {kHttpFailedInit, "the request failed: " + httplib::to_string(error)};
+}
+
 // The status line and the header lines of a reply, as they came over the wire (in the
 // order cpp-httplib keeps them: by name).
 std::string headersText(const httplib::Response& response) {
@@ -51,7 +79,7 @@ HttplibTransfer::~HttplibTransfer() { closeTrackedSocket(); }
 
 void HttplibTransfer::run() {
     blockSigpipeInThisThread();
-    httplib::Client client(request_.url.origin());
+    httplib::Client client(originOf(request_.url));
     setTimeouts(client, options_);
     client.set_keep_alive(false);
     client.set_follow_location(true);
@@ -169,3 +197,9 @@ void HttplibTransfer::abandon() {
 }
 
 } // namespace engine
+
+// The module's entry point (see HttpTransfer.h).
+extern "C" void tilvane_make_http_transfer(const engine::TransferRequest& request, const engine::HttpOptions& options,
+                                           std::shared_ptr<engine::HttpTransfer>& out) {
+    out = std::make_shared<engine::HttplibTransfer>(request, options);
+}

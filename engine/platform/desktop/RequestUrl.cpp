@@ -60,11 +60,6 @@ std::optional<UrlAuthority> parseAuthority(std::string_view text) {
     return out;
 }
 
-std::string RequestUrl::origin() const {
-    const bool ipv6 = host.find(':') != std::string::npos;
-    return scheme + "://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
-}
-
 std::optional<RequestUrl> parseRequestUrl(std::string_view url, HttpFailure& fault) {
     auto malformed = [&](const std::string& why) {
         fault = {kHttpUrlMalformed, "malformed address: " + why};
@@ -88,7 +83,7 @@ std::optional<RequestUrl> parseRequestUrl(std::string_view url, HttpFailure& fau
     out.host = authority->host;
     out.port = authority->port != 0 ? authority->port : (out.scheme == "https" ? 443 : 80);
     out.target = pathStart == std::string_view::npos ? "/" : std::string(rest.substr(pathStart));
-    if (out.target.front() == '?') out.target.insert(0, "/");
+    if (out.target.front() == '?') out.target = "/" + out.target;
     return out;
 }
 

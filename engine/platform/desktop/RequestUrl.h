@@ -22,9 +22,6 @@ struct RequestUrl {
     std::string host;
     int port = 0;
     std::string target;  // path and query, at least "/"; the fragment is dropped
-
-    // "scheme://host:port", as cpp-httplib's client takes it.
-    std::string origin() const;
 };
 
 // The address's parts, or the failure that ends its request (malformed, or not http(s)).
