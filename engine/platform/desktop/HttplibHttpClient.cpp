@@ -16,6 +16,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+HttpEvent progressEvent(long status) {
+    HttpEvent ev;
+    ev.name = "progress";
+    ev.statusCode = status;
+    return ev;
+}
+
 HttpEvent failedEvent(const HttpFailure& failure, long status = 0) {
     HttpEvent ev;
     ev.name = "failed";
@@ -157,24 +164,17 @@ void HttpClient::poll() {
     // Requests in `active` stay alive while call-backs run: only poll() removes them, and
     // this poll is done with the list. New ones are appended as unique_ptrs, moving none.
     for (Pending* p : progressing) {
-        HttpEvent ev;
-        ev.name = "progress";
-        ev.statusCode = p->transfer->status();
-        if (p->cb) p->cb(ev);
+        if (p->cb) p->cb(progressEvent(p->transfer->status()));
     }
     for (Ended& e : ended) {
-        if (e.newBytes && e.pending->cb) {
-            HttpEvent ev;
-            ev.name = "progress";
-            ev.statusCode = e.event.statusCode;
-            e.pending->cb(ev);
-        }
-        if (e.pending->cb) e.pending->cb(e.event);
+        if (!e.pending->cb) continue;
+        if (e.newBytes) e.pending->cb(progressEvent(e.event.statusCode));
+        e.pending->cb(e.event);
     }
 }
 
 std::size_t HttpClient::outstanding() const {
-    return impl_->active.size() ;
+    return impl_->active.size();
 }
 
 } // namespace engine

@@ -62,8 +62,8 @@ HttpFailure failureOf(httplib::Error error) {
     return {kHttpFailedInit, "the request failed: " + httplib::to_string(error)};
 }
 
-// The status line and the header lines of a reply, as they came over the wire (in the
-// order cpp-httplib keeps them: by name).
+// The status line and the header lines of a reply in their wire form, the lines in the
+// order cpp-httplib keeps them (by name).
 std::string headersText(const httplib::Response& response) {
     std::string text = response.version + " " + std::to_string(response.status) + " " + response.reason + "\r\n";
     for (const auto& [name, value] : response.headers) text += name + ": " + value + "\r\n";
