@@ -1,4 +1,5 @@
-// HttpClient against a real HTTP server that the fixture runs on loopback in this process.
+// HttpClient against real servers that the tests run on loopback in this process: plain HTTP,
+// TLS and a proxy.
 #include "engine/platform/HttpClient.h"
 
 #include "engine/platform/desktop/HttpFailure.h"
