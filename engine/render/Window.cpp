@@ -241,7 +241,10 @@ Vec2 Window::windowToCanvas(int x, int y) const {
 Size Window::canvas() const { return canvasSizeFor(impl_->options.frameW, impl_->options.frameH); }
 std::uint32_t Window::id() const { return SDL_GetWindowID(impl_->window); }
 bool Window::accelerated() const { return impl_->accelerated; }
-void Window::setIcon(const Image& icon) { SDL_SetWindowIcon(impl_->window, icon.impl().pixels()); }
+void Window::setIcon(const Image& icon) {
+    SDL_SetWindowIcon(impl_->window, icon.impl().pixels());
+    icon.impl().releasePixels();  // the window keeps a copy
+}
 // Full screen is asked of the window manager. Without one nobody acts on the request, while
 // SDL takes the window for display-sized (a black window that a second request does not
 // mend), so then the window itself is made borderless and display-sized. Either way the
