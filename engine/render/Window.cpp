@@ -132,6 +132,19 @@ bool hasWindowManager(SDL_Window* w) {
     return top > 0 || left > 0 || bottom > 0 || right > 0;
 }
 
+// Starts SDL's video. The engine takes key presses and never text, so the input method that
+// SDL's X11 driver opens need not read the locale's compose table (about 10 ms of the launch
+// in a UTF-8 locale): it is pointed at an empty one for the start only, so that programs the
+// game starts later (a browser for a link) still get the user's. A compose file the user
+// named is read as before.
+bool initVideo() {
+    const bool skipCompose = std::getenv("XCOMPOSEFILE") == nullptr;
+    if (skipCompose) setenv("XCOMPOSEFILE", "/dev/null", 0);
+    const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (skipCompose) unsetenv("XCOMPOSEFILE");
+    return ok;
+}
+
 } // namespace
 
 // Owns the SDL window and renderer; the textures go first, then the renderer, the window and
@@ -168,7 +181,7 @@ std::unique_ptr<Window> Window::open(const Options& o, Log& log) {
         log.error("Window: bad frame size " + std::to_string(o.frameW) + "x" + std::to_string(o.frameH));
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!initVideo()) {
         log.error(std::string("Window: no video: ") + SDL_GetError());
         return nullptr;
     }
