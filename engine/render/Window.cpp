@@ -194,10 +194,6 @@ std::unique_ptr<Window> Window::open(const Options& o, Log& log) {
         impl->options.y.reset();
     }
     const Options& placed = impl->options;
-    // Game controllers come with the window (the desktop loop reads them with its events);
-    // without them the keyboard still plays.
-    impl->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (!impl->controllers) log.info(std::string("Window: no game controllers: ") + SDL_GetError());
     const float zoom = o.fitDisplay ? fittedZoom(placed, o.zoom > 0 ? o.zoom : 1) : (o.zoom > 0 ? o.zoom : 1);
     const int w = std::max(1, static_cast<int>(std::lround(o.frameW * zoom)));
     const int h = std::max(1, static_cast<int>(std::lround(o.frameH * zoom)));
@@ -235,6 +231,12 @@ void Window::present(const Node& root, Color4 clear, const Node* under) {
         // the rectangles drawn anew go to the display.
         SDL_UpdateWindowSurfaceRects(impl_->window, r.lastDamage().data(), static_cast<int>(r.lastDamage().size()));
     }
+}
+
+void Window::openControllers(Log& log) {
+    if (impl_->controllers) return;
+    impl_->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!impl_->controllers) log.info(std::string("Window: no game controllers: ") + SDL_GetError());
 }
 
 void Window::redrawWhole() { impl_->renderer->invalidate(); }

@@ -427,6 +427,7 @@ TEST(RenderDesktopLoop, TheLaunchScreenGoesOnceTheSceneCoversTheFrame) {
 TEST(RenderDesktopLoop, AControllerPluggedInIsReadByTheLoopAlsoOnAStillScreen) {
     LoopRig rig;
     ASSERT_TRUE(rig.window);
+    rig.window->openControllers(rig.log);
     ASSERT_TRUE(SDL_WasInit(SDL_INIT_GAMECONTROLLER)) << (rig.log.captured().empty() ? "" : rig.log.captured().back());
     // The dummy driver's window never has the keyboard focus, without which SDL drops
     // controller input.
