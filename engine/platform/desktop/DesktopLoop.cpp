@@ -127,16 +127,20 @@ void DesktopLoop::redrawIfDirty() {
     scene->clearDirty();
 }
 
-// Handles events as they come until the deadline, without spinning.
+// Handles events as they come until the deadline, without spinning. The wait pumps the
+// window's events; a frame that overran its time pumps them without waiting.
 void DesktopLoop::waitUntil(std::uint64_t deadline) {
     const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    bool pumped = false;
     while (running_ && !minimised_) {
         const std::uint64_t now = SDL_GetPerformanceCounter();
-        if (now >= deadline) return;
+        if (now >= deadline) break;
         const int ms = std::max(1, static_cast<int>(std::ceil(static_cast<double>(deadline - now) / perMs)));
         SDL_Event e;
+        pumped = true;
         if (SDL_WaitEventTimeout(&e, ms)) handle(e);
     }
+    if (!pumped) SDL_PumpEvents();
 }
 
 // Nothing moves and nothing shows anew for at least kStillSeconds: blocks until an event
