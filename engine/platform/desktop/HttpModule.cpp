@@ -4,12 +4,26 @@
 
 #include <dlfcn.h>
 
+#include <vector>
+
 namespace engine {
 
+namespace {
+
+// The installed place; the build's own module only for programs of the build tree (an
+// installed game never loads code from wherever it was once built).
+std::vector<std::string> modulePlaces() {
+    const std::string dir = executableDir();
+    std::vector<std::string> places{dir + TILVANE_HTTP_MODULE_FROM_BIN};
+    if (dir.starts_with(TILVANE_BUILD_TREE)) places.emplace_back(TILVANE_HTTP_MODULE_BUILT);
+    return places;
+}
+
+} // namespace
+
 MakeHttpTransfer* loadHttpModule(std::string& error) {
-    const std::string places[] = {executableDir() + TILVANE_HTTP_MODULE_FROM_BIN, TILVANE_HTTP_MODULE_BUILT};
     error.clear();
-    for (const std::string& path : places) {
+    for (const std::string& path : modulePlaces()) {
         void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
             const char* why = ::dlerror();

@@ -1,6 +1,7 @@
 #pragma once
 // Finds and loads the desktop HTTP module (see HttpTransfer.h): beside an installed
-// executable at the place the install rules give it, else where the build made it.
+// executable at the place the install rules give it; for a program of the build tree, also
+// where the build made it.
 #include "engine/platform/desktop/HttpTransfer.h"
 
 #include <string>
