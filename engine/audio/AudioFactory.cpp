@@ -17,7 +17,9 @@ namespace {
 // they load. A stereo device gets the mono mix on both sides (SDL or the sound server does it).
 constexpr int kMixRate = 32000;
 constexpr int kMixChannels = 1;
-// Frames a buffer: 2048 at 32 kHz is 64 ms, a wake of the audio thread 16 times a second.
+// Frames a buffer: 2048 at 32 kHz is 64 ms. An effect starts within a buffer or two of its
+// request, about as late as a click may come before it feels late; the audio thread wakes 16
+// times a second, and a wake costs about as much as mixing the music of a whole buffer.
 constexpr int kMixFrames = 2048;
 
 } // namespace
