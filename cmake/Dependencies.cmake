@@ -8,12 +8,14 @@ find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 find_package(SDL2_mixer CONFIG REQUIRED)
-find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PNG REQUIRED)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# cpp-httplib, the HTTP(S) client of the desktop build, in a module of its own (its library sets
+# OpenSSL up as it loads).
+pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # libjpeg-turbo, for the bounded decoding of downloaded pictures (header first, scans counted).
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 
@@ -27,8 +29,12 @@ target_link_libraries(dep_fontconfig INTERFACE PkgConfig::FONTCONFIG)
 add_library(dep::fontconfig ALIAS dep_fontconfig)
 
 add_library(dep_net INTERFACE)
-target_link_libraries(dep_net INTERFACE CURL::libcurl OpenSSL::Crypto)
+target_link_libraries(dep_net INTERFACE OpenSSL::Crypto)
 add_library(dep::net ALIAS dep_net)
+
+add_library(dep_httplib INTERFACE)
+target_link_libraries(dep_httplib INTERFACE PkgConfig::CPP_HTTPLIB Threads::Threads)
+add_library(dep::httplib ALIAS dep_httplib)
 
 add_library(dep_json INTERFACE)
 target_link_libraries(dep_json INTERFACE nlohmann_json::nlohmann_json)

@@ -1,6 +1,6 @@
 # The web build's libraries: SDL2 and its companions and libjpeg-turbo built for emscripten from Debian's source
 # packages (web/build-deps) into TILVANE_WEB_PREFIX; nlohmann's header-only JSON from the host.
-# The same dep::<name> targets as the desktop build; curl, OpenSSL and fontconfig are not used.
+# The same dep::<name> targets as the desktop build; cpp-httplib, OpenSSL and fontconfig are not used.
 set(TILVANE_WEB_PREFIX "" CACHE PATH "Where web/build-deps installed the libraries for emscripten")
 if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "TILVANE_PLATFORM=web needs emscripten's toolchain (emcmake cmake ...)")

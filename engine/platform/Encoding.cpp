@@ -21,4 +21,13 @@ std::string urlEscape(const std::string& text) {
     return out;
 }
 
+std::string formEncode(const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string body;
+    for (const auto& [name, value] : fields) {
+        if (!body.empty()) body += '&';
+        body += urlEscape(name) + "=" + urlEscape(value);
+    }
+    return body;
+}
+
 } // namespace engine

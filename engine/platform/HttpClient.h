@@ -1,7 +1,7 @@
 #pragma once
 // HttpClient: GET and POST, polled once per frame from the engine loop, so every event
 // reaches its call-back on the main thread, in poll(). Each platform's backend implements
-// it (desktop: engine/platform/desktop/CurlHttpClient.cpp).
+// it (desktop: engine/platform/desktop/HttplibHttpClient.cpp).
 //
 // TLS verification stays on; connect and total timeouts and a cap on the body size bound
 // every request. Events: "progress" while data arrives, "completed" when a reply came

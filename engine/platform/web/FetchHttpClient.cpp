@@ -55,15 +55,6 @@ std::string responseHeaders(emscripten_fetch_t* f) {
     return out;
 }
 
-std::string formBody(const HttpClient::Form& form) {
-    std::string body;
-    for (const auto& [name, value] : form) {
-        if (!body.empty()) body += '&';
-        body += urlEscape(name) + "=" + urlEscape(value);
-    }
-    return body;
-}
-
 HttpEvent progressEvent(const Transfer& t) {
     HttpEvent ev;
     ev.name = "progress";
@@ -106,7 +97,7 @@ void HttpClient::Impl::start(const char* method, const std::string& url, const F
     attr.userData = t.get();
     static const char* const kFormHeaders[] = {"Content-Type", "application/x-www-form-urlencoded", nullptr};
     if (form) {
-        t->postBody = formBody(*form);
+        t->postBody = formEncode(*form);
         attr.requestHeaders = kFormHeaders;
         attr.requestData = t->postBody.data();
         attr.requestDataSize = t->postBody.size();
