@@ -106,6 +106,7 @@ int runWindow(MyApp& app, bool zoomGiven, Recorder* recorder) {
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
         return 0;
     }
+    window->openControllers(app.log());
     if (auto icon = app.assets().image("Icon-100.png")) window->setIcon(*icon);
     if (!guarded(app.log(), [&] { app.run(); })) return 1;
     engine::DesktopLoop loop(*window, app.director(), app.touches(), app.services());

@@ -55,6 +55,7 @@ bool openWindow(WebSession& s) {
     engine::Log& log = s.log;
     s.loop->setGuard([&log](const std::function<void()>& fn) { guarded(log, fn); });
     s.loop->setFrameHook([&s] {
+        s.app.collectAudio();  // the sound device, opened in run(), is taken over here
         s.app.http().poll();
         s.saved.afterFrame();
     });

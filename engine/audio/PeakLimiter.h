@@ -4,6 +4,9 @@
 // and recovers towards 1 with a smooth release, so a burst of sounds is turned down for a
 // moment instead of clipping. All channels of a frame share one gain (the image stays put).
 //
+// A block whose loudest sample stays under the ceiling while the gain has settled takes a quick
+// path with the same output, sample for sample: most of the time nothing is loud.
+//
 // Runs on the audio thread in the mixer's output hook; tests drive it directly.
 #include <cstddef>
 
@@ -26,6 +29,12 @@ public:
     static constexpr float kDefaultCeiling = 0.89f;  // -1 dBFS: room for the device's resampling
 
 private:
+    // The gain one frame later.
+    float released(float gain) const;
+    // The block at a settled gain, if nothing in it reaches the ceiling; false (nothing done) if not.
+    bool processSteady(float* samples, std::size_t frames);
+    void processFrames(float* samples, std::size_t frames);
+
     int channels_;
     float ceiling_;
     float releaseStep_;  // fraction of the distance to 1 recovered each frame

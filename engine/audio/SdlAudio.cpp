@@ -28,32 +28,60 @@ struct SdlAudio::Impl {
     MusicState state = MusicState::None;
     // On the mixer's output, when the mixer sums in floats (nothing clips before it there).
     std::unique_ptr<PeakLimiter> limiter;
+    // The mixer's device, paused while nothing sounds (0: not found, never paused).
+    SDL_AudioDeviceID device = 0;
     std::size_t channels = 1;
     std::atomic<float> peakIn{0.0f};
     std::atomic<float> peakOut{0.0f};
 
     Impl(const Files& f, Log& l) : files(f), log(l) {}
 
-    // The mixer's output hook, on the audio thread.
-    static void SDLCALL limit(void* self, Uint8* stream, int len) {
+    // The mixer's output hook, on the audio thread (under the device's lock, so that nothing
+    // starts between the look at what sounds and the pause).
+    static void SDLCALL afterMix(void* self, Uint8* stream, int len) {
         auto& im = *static_cast<Impl*>(self);
-        const auto frames = static_cast<std::size_t>(len) / sizeof(float) / im.channels;
-        im.limiter->process(reinterpret_cast<float*>(stream), frames);
-        im.peakIn.store(im.limiter->peakIn(), std::memory_order_relaxed);
-        im.peakOut.store(im.limiter->peakOut(), std::memory_order_relaxed);
+        if (im.limiter) {
+            const auto frames = static_cast<std::size_t>(len) / sizeof(float) / im.channels;
+            im.limiter->process(reinterpret_cast<float*>(stream), frames);
+            im.peakIn.store(im.limiter->peakIn(), std::memory_order_relaxed);
+            im.peakOut.store(im.limiter->peakOut(), std::memory_order_relaxed);
+        }
+        // A paused device skips the mixer: SDL's thread still wakes once a buffer, but only
+        // writes silence. This buffer, the last of the last sound, still plays.
+        if (im.device && Mix_Playing(-1) == 0 && !musicSounds()) SDL_PauseAudioDevice(im.device, 1);
     }
 
-    void installLimiter() {
+    static bool musicSounds() { return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0; }
+
+    // After anything starts to sound.
+    void wake() const {
+        if (device) SDL_PauseAudioDevice(device, 0);
+    }
+
+    // SDL_mixer does not tell its device; it is the one device this process has open (SDL
+    // numbers them from 2, and has room for 16).
+    static SDL_AudioDeviceID mixerDevice() {
+        SDL_AudioDeviceID found = 0;
+        for (SDL_AudioDeviceID id = 2; id <= 17; ++id) {
+            if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED) continue;
+            if (found) return 0;
+            found = id;
+        }
+        return found;
+    }
+
+    void installOutputHook() {
+        device = mixerDevice();
         int rate = 0, channels = 0;
         Uint16 format = 0;
         if (Mix_QuerySpec(&rate, &format, &channels) == 0) return;
-        if (format != AUDIO_F32SYS) {
+        if (format == AUDIO_F32SYS) {
+            this->channels = static_cast<std::size_t>(channels);
+            limiter = std::make_unique<PeakLimiter>(channels, rate);
+        } else {
             log.error("Audio: the mixer does not sum in floats, loud moments may clip");
-            return;
         }
-        this->channels = static_cast<std::size_t>(channels);
-        limiter = std::make_unique<PeakLimiter>(channels, rate);
-        Mix_SetPostMix(&Impl::limit, this);
+        Mix_SetPostMix(&Impl::afterMix, this);
     }
 
     void report(const std::string& name, const std::string& why) {
@@ -102,6 +130,7 @@ struct SdlAudio::Impl {
     void start(const std::string& name) {
         if (Mix_PlayMusic(current, currentLoops ? -1 : 1) == 0) {
             state = MusicState::Playing;
+            wake();
         } else {
             report(name, Mix_GetError());
             state = MusicState::None;
@@ -111,7 +140,7 @@ struct SdlAudio::Impl {
 
 SdlAudio::SdlAudio(const Files& files, Log& log) : impl_(std::make_unique<Impl>(files, log)) {
     Mix_AllocateChannels(16);
-    impl_->installLimiter();
+    impl_->installOutputHook();
 }
 
 SdlAudio::~SdlAudio() {
@@ -151,6 +180,7 @@ void SdlAudio::resumeMusic() {
     if (im.state == Impl::MusicState::Paused) {
         Mix_ResumeMusic();
         im.state = Impl::MusicState::Playing;
+        im.wake();
     } else if (im.state == Impl::MusicState::Stopped) {
         im.start(music_);  // a stopped music starts again from the beginning
     }
@@ -165,7 +195,8 @@ void SdlAudio::stopMusic() {
 void SdlAudio::playEffect(const std::string& file, bool loop) {
     effects_.push_back(file);
     // All channels busy is not an error: the effect is skipped.
-    if (Mix_Chunk* c = impl_->chunk(file)) Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    Mix_Chunk* c = impl_->chunk(file);
+    if (c && Mix_PlayChannel(-1, c, loop ? -1 : 0) >= 0) impl_->wake();
 }
 
 void SdlAudio::stopAllEffects() {
@@ -181,7 +212,11 @@ SdlAudio::OutputPeaks SdlAudio::outputPeaks() const {
 }
 
 bool SdlAudio::musicSounding() const {
-    return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return Impl::musicSounds();
+}
+
+bool SdlAudio::deviceRunning() const {
+    return impl_->device == 0 || SDL_GetAudioDeviceStatus(impl_->device) == SDL_AUDIO_PLAYING;
 }
 
 } // namespace engine

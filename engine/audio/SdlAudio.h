@@ -3,6 +3,8 @@
 // effects are decoded once and kept by file name. Files are found through the search paths
 // and decoded by their content, so a name ending says nothing about the format. The mixer
 // sums in floats and a PeakLimiter on its output keeps any number of sounds from clipping.
+// While nothing sounds (no effect, the music paused or stopped) the device is paused, and
+// whatever starts to sound wakes it.
 //
 // Created by createAudio once the audio device and the mixer are open; it takes them over
 // and closes them when destroyed. Files and Log are observed and must outlive it. A file that
@@ -33,6 +35,8 @@ public:
     // What the mixer is doing now, as opposed to the record of requests (diagnostics, tests).
     int soundingEffects() const;
     bool musicSounding() const;
+    // Whether the device mixes (false while it is paused for want of anything to sound).
+    bool deviceRunning() const;
     // The loudest moment of the mix so far, before and after its limiter (0 without one).
     struct OutputPeaks {
         float mixed, limited;

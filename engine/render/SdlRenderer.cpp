@@ -19,6 +19,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target) : r_(target) {
     if (SDL_GetRendererInfo(r_, &info) != 0) return;
     for (Uint32 i = 0; i < info.num_texture_formats; ++i)
         if (info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888) textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    scaleOnce_ = (info.flags & SDL_RENDERER_SOFTWARE) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
 }
 
 SdlRenderer::~SdlRenderer() { dropTextures(); }
@@ -31,17 +32,30 @@ void SdlRenderer::dropTextures() {
     for (auto& [id, t] : textures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     textures_.clear();
+    for (auto& [key, t] : scaled_) SDL_DestroyTexture(t.texture);
+    scaled_.clear();
+    sizesSeen_.clear();
 }
 
-void SdlRenderer::evictStale() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (frame_ - it->second.lastFrame > kTextureKeepFrames) {
+namespace {
+// Drops the entries of a texture map that no frame has drawn for `keep` frames.
+template <typename Map>
+void dropUnused(Map& textures, std::uint64_t frame, std::uint64_t keep) {
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (frame - it->second.lastFrame > keep) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = textures_.erase(it);
+            it = textures.erase(it);
         } else {
             ++it;
         }
     }
+}
+} // namespace
+
+void SdlRenderer::evictStale() {
+    dropUnused(textures_, frame_, kTextureKeepFrames);
+    dropUnused(scaled_, frame_, kTextureKeepFrames);
+    std::erase_if(sizesSeen_, [&](const auto& seen) { return frame_ - seen.second > 1; });
 }
 
 void SdlRenderer::beginFrame(Color4 clear) {
@@ -140,6 +154,12 @@ void SdlRenderer::setDrawColor(Color4 c) {
     }
 }
 
+void SdlRenderer::setBlend(CachedTexture& t, int blend) {
+    if (blend == t.blend) return;
+    SDL_SetTextureBlendMode(t.texture, static_cast<SDL_BlendMode>(blend));
+    t.blend = blend;
+}
+
 void SdlRenderer::setModulation(CachedTexture& t, Color3 tint, std::uint8_t alpha) {
     if (!(tint == t.tint)) {
         SDL_SetTextureColorMod(t.texture, tint.r, tint.g, tint.b);
@@ -175,14 +195,17 @@ void SdlRenderer::run(const Op& op) {
         break;
     case Op::Kind::Copy:
         setModulation(*op.texture, op.color.rgb(), op.color.a);
+        setBlend(*op.texture, op.texture->opaque && op.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopy(r_, op.texture->texture, nullptr, &op.rect);
         break;
     case Op::Kind::CopyEx:
         setModulation(*op.texture, op.color.rgb(), op.color.a);
+        setBlend(*op.texture, op.texture->opaque && op.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopyEx(r_, op.texture->texture, nullptr, &op.rect, 0, nullptr, static_cast<SDL_RendererFlip>(op.flip));
         break;
     case Op::Kind::CopyTurned:
         setModulation(*op.texture, op.color.rgb(), op.color.a);
+        setBlend(*op.texture, SDL_BLENDMODE_BLEND);
         SDL_RenderCopyExF(r_, op.texture->texture, nullptr, &op.turned, op.angle, nullptr,
                           static_cast<SDL_RendererFlip>(op.flip));
         break;
@@ -190,7 +213,8 @@ void SdlRenderer::run(const Op& op) {
         // Geometry takes its colour and alpha modulation from the vertices. The software
         // renderer may draw a quad as a copy and leave its own modulation on the texture: set
         // ours again.
-        const CachedTexture& t = *op.texture;
+        CachedTexture& t = *op.texture;
+        setBlend(t, SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(r_, t.texture, op.v, 4, kQuadIndices, 6);
         SDL_SetTextureColorMod(t.texture, t.tint.r, t.tint.g, t.tint.b);
         SDL_SetTextureAlphaMod(t.texture, t.alpha);
@@ -215,15 +239,21 @@ void SdlRenderer::fillRect(const Affine& world, Size size, Color4 color) {
 }
 
 namespace {
-// Whether every pixel of an RGBA32 surface is wholly transparent (such a picture draws
-// nothing; stretched over the frame it would still cost a full-frame blend).
-bool invisible(const SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
+// Whether an RGBA32 surface's pixels are all wholly transparent (such a picture draws
+// nothing; stretched over the frame it would still cost a full-frame blend) or all opaque.
+struct Coverage {
+    bool invisible = true, opaque = true;
+};
+Coverage coverage(const SDL_Surface* s) {
+    Coverage c;
+    for (int y = 0; y < s->h && (c.invisible || c.opaque); ++y) {
         const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
-        for (int x = 0; x < s->w; ++x)
-            if (row[x * 4 + 3] != 0) return false;
+        for (int x = 0; x < s->w; ++x) {
+            c.invisible = c.invisible && row[x * 4 + 3] == 0;
+            c.opaque = c.opaque && row[x * 4 + 3] == 255;
+        }
     }
-    return true;
+    return c;
 }
 } // namespace
 
@@ -236,7 +266,9 @@ SdlRenderer::CachedTexture* SdlRenderer::texture(const Image& image) {
         CachedTexture entry;
         entry.w = src->w;
         entry.h = src->h;
-        if (!invisible(src)) {
+        const Coverage alpha = coverage(src);
+        entry.opaque = alpha.opaque;
+        if (!alpha.invisible) {
             entry.texture = createTexture(picture);
             if (!entry.texture) return nullptr;
         }
@@ -279,6 +311,8 @@ void SdlRenderer::drawImage(const Image& image, const Affine& world, Size size, 
     if (aligned || quarterTurn(m)) {
         if (!pixelRect(m, size, op.rect)) return;
         if (aligned) {
+            if (op.rect.w != t->w || op.rect.h != t->h)
+                if (CachedTexture* s = scaledCopy(*t, image.id(), op.rect.w, op.rect.h)) op.texture = s;
             // Pixel y grows downward, so an unflipped image has m.d < 0.
             op.flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d > 0 ? SDL_FLIP_VERTICAL : 0);
             op.kind = op.flip == 0 ? Op::Kind::Copy : Op::Kind::CopyEx;
@@ -301,6 +335,53 @@ void SdlRenderer::drawImage(const Image& image, const Affine& world, Size size, 
     op.kind = Op::Kind::Quad;
     quad(m, size, Color4{tint.r, tint.g, tint.b, alpha}, op.v);
     queue(op);
+}
+
+// A size asked for in this frame or the one before is kept; a size that changes every frame
+// (a scaling animation) is left to SDL.
+SdlRenderer::CachedTexture* SdlRenderer::scaledCopy(CachedTexture& original, std::uint64_t image, int w, int h) {
+    if (!scaleOnce_ || w <= 0 || h <= 0) return nullptr;
+    const SizeKey key{image, w, h};
+    if (auto it = scaled_.find(key); it != scaled_.end()) {
+        it->second.lastFrame = frame_;
+        return &it->second;
+    }
+    const auto seen = sizesSeen_.find(key);
+    if (seen == sizesSeen_.end() || frame_ - seen->second > 1) {
+        sizesSeen_[key] = frame_;
+        return nullptr;
+    }
+    SDL_Texture* t = makeScaledCopy(original, w, h);
+    if (!t) return nullptr;
+    CachedTexture entry;
+    entry.texture = t;
+    entry.w = w;
+    entry.h = h;
+    entry.opaque = original.opaque;
+    entry.lastFrame = frame_;
+    sizesSeen_.erase(seen);
+    return &scaled_.emplace(key, entry).first->second;
+}
+
+// The original copied unblended and unmodulated onto a target texture of the new size: SDL
+// scales it there exactly as it scales each drawn copy (filtered, into a surface of the drawn
+// size) before blending it, so the pixels drawn from the copy are the same.
+SDL_Texture* SdlRenderer::makeScaledCopy(CachedTexture& original, int w, int h) {
+    Uint32 format = 0;
+    SDL_QueryTexture(original.texture, &format, nullptr, nullptr, nullptr);
+    SDL_Texture* t = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(r_);
+    setModulation(original, Color3{255, 255, 255}, 255);
+    setBlend(original, SDL_BLENDMODE_NONE);
+    const bool drawn = SDL_SetRenderTarget(r_, t) == 0 && SDL_RenderCopy(r_, original.texture, nullptr, nullptr) == 0;
+    SDL_SetRenderTarget(r_, target);
+    if (!drawn) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
 }
 
 } // namespace engine

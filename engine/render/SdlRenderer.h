@@ -27,6 +27,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -72,6 +73,7 @@ public:
     // Destroys every texture (after the device lost them); they are re-created on next use.
     void dropTextures();
     std::size_t textureCount() const { return textures_.size(); }
+    std::size_t scaledCopyCount() const { return scaled_.size(); }
     // Of the last frame's queued calls, how many reached SDL and how many were hidden.
     std::size_t lastFrameCalls() const { return lastCalls_; }
     std::size_t lastFrameHidden() const { return lastHidden_; }
@@ -85,6 +87,19 @@ private:
         std::uint64_t lastFrame = 0;
         Color3 tint;          // the colour and alpha modulation last set on it
         std::uint8_t alpha = 255;
+        bool opaque = false;  // every pixel opaque: an unfaded copy needs no blending
+        int blend = SDL_BLENDMODE_BLEND;  // the blend mode last set on it
+    };
+    // A picture at one drawn size, e.g. a block picture drawn smaller than it was made.
+    struct SizeKey {
+        std::uint64_t image;
+        int w, h;
+        bool operator==(const SizeKey&) const = default;
+    };
+    struct SizeKeyHash {
+        std::size_t operator()(const SizeKey& k) const {
+            return std::hash<std::uint64_t>()(k.image) ^ (static_cast<std::size_t>(k.w) << 16) ^ static_cast<std::size_t>(k.h);
+        }
     };
     // One queued SDL call.
     struct Op {
@@ -105,6 +120,11 @@ private:
     SDL_Texture* createTexture(Image::Impl& picture);
     void setDrawColor(Color4 c);
     void setModulation(CachedTexture& t, Color3 tint, std::uint8_t alpha);
+    static void setBlend(CachedTexture& t, int blend);
+    // The picture scaled once to w x h, for a size drawn in this frame or the one before; null
+    // where SDL scales better itself (an accelerated target) or the size is still changing.
+    CachedTexture* scaledCopy(CachedTexture& original, std::uint64_t image, int w, int h);
+    SDL_Texture* makeScaledCopy(CachedTexture& original, int w, int h);
     void evictStale();
     void queue(Op op);
     void markBox(Op& op) const;
@@ -118,6 +138,11 @@ private:
     SDL_Renderer* r_;
     FrameMapping mapping_;
     std::unordered_map<std::uint64_t, CachedTexture> textures_;
+    // On the software path a scaled, filtered copy costs about three unscaled ones (SDL scales
+    // into a scratch surface each time): sizes drawn frame after frame are scaled once.
+    bool scaleOnce_ = false;
+    std::unordered_map<SizeKey, CachedTexture, SizeKeyHash> scaled_;
+    std::unordered_map<SizeKey, std::uint64_t, SizeKeyHash> sizesSeen_;  // the frame each was last asked for
     std::uint64_t frame_ = 0;
     Color4 drawColor_{0, 0, 0, 0};
     int blend_ = -1;  // the draw blend mode last set (an SDL_BlendMode), -1 before any

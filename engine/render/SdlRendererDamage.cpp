@@ -27,7 +27,11 @@ void SdlRenderer::setPartialRedraw(bool on) {
 }
 
 bool SdlRenderer::sameDrawing(const Op& a, const Op& b) {
-    if (a.kind != b.kind || a.image != b.image || !(a.color == b.color) || !sameRect(a.rect, b.rect)) return false;
+    // The texture too: a picture drawn from its scaled copy from now on (SdlRenderer::scaledCopy)
+    // is drawn anew once, as the copy's pixels may differ where SDL's own scaling was clipped.
+    if (a.kind != b.kind || a.image != b.image || a.texture != b.texture || !(a.color == b.color) ||
+        !sameRect(a.rect, b.rect))
+        return false;
     switch (a.kind) {
     case Op::Kind::Fill:
     case Op::Kind::Copy:

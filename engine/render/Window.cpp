@@ -132,6 +132,19 @@ bool hasWindowManager(SDL_Window* w) {
     return top > 0 || left > 0 || bottom > 0 || right > 0;
 }
 
+// Starts SDL's video. The engine takes key presses and never text, so the input method that
+// SDL's X11 driver opens need not read the locale's compose table (about 10 ms of the launch
+// in a UTF-8 locale): it is pointed at an empty one for the start only, so that programs the
+// game starts later (a browser for a link) still get the user's. A compose file the user
+// named is read as before.
+bool initVideo() {
+    const bool skipCompose = std::getenv("XCOMPOSEFILE") == nullptr;
+    if (skipCompose) setenv("XCOMPOSEFILE", "/dev/null", 0);
+    const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (skipCompose) unsetenv("XCOMPOSEFILE");
+    return ok;
+}
+
 } // namespace
 
 // Owns the SDL window and renderer; the textures go first, then the renderer, the window and
@@ -168,7 +181,7 @@ std::unique_ptr<Window> Window::open(const Options& o, Log& log) {
         log.error("Window: bad frame size " + std::to_string(o.frameW) + "x" + std::to_string(o.frameH));
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!initVideo()) {
         log.error(std::string("Window: no video: ") + SDL_GetError());
         return nullptr;
     }
@@ -181,10 +194,6 @@ std::unique_ptr<Window> Window::open(const Options& o, Log& log) {
         impl->options.y.reset();
     }
     const Options& placed = impl->options;
-    // Game controllers come with the window (the desktop loop reads them with its events);
-    // without them the keyboard still plays.
-    impl->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (!impl->controllers) log.info(std::string("Window: no game controllers: ") + SDL_GetError());
     const float zoom = o.fitDisplay ? fittedZoom(placed, o.zoom > 0 ? o.zoom : 1) : (o.zoom > 0 ? o.zoom : 1);
     const int w = std::max(1, static_cast<int>(std::lround(o.frameW * zoom)));
     const int h = std::max(1, static_cast<int>(std::lround(o.frameH * zoom)));
@@ -222,6 +231,12 @@ void Window::present(const Node& root, Color4 clear, const Node* under) {
         // the rectangles drawn anew go to the display.
         SDL_UpdateWindowSurfaceRects(impl_->window, r.lastDamage().data(), static_cast<int>(r.lastDamage().size()));
     }
+}
+
+void Window::openControllers(Log& log) {
+    if (impl_->controllers) return;
+    impl_->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!impl_->controllers) log.info(std::string("Window: no game controllers: ") + SDL_GetError());
 }
 
 void Window::redrawWhole() { impl_->renderer->invalidate(); }

@@ -33,6 +33,10 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // Starts the game controllers (the desktop loop reads them with its events), once; after
+    // a log line without them, the keyboard still plays. Apart from open() so that it may
+    // wait until the first frame is shown: SDL looks through the input devices meanwhile.
+    void openControllers(Log& log);
     // Draws the tree as one frame over `clear` (and over the tree `under`, when given) and
     // shows it.
     void present(const Node& root, Color4 clear = {0, 0, 0, 255}, const Node* under = nullptr);

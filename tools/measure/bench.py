@@ -264,10 +264,16 @@ def table(r):
             return ", ".join(f"{n} {cpu(p[state])}" if state in p else f"{n} -: {p.get('error', 'not measured')}"
                              for n, p in peers.items() if p)
 
+        def threads_of(m):
+            busy = sorted(m.get("threads", {}).items(), key=lambda t: -t[1])
+            return ", ".join(f"{n} {v:.4f}" for n, v in busy if v > 0)
+
         for state, peer_state in (("menu", "menu"), ("still menu", "menu"), ("play", "play"), ("paused", None),
                                   ("minimised", None), ("play, drawn whole", None)):
-            beside = f"peers' {peer_state}: {peers_in(peer_state)}" if peer_state and peers else ""
-            add(f"window CPU s per s: {state}", cpu(g[state]), beside)
+            beside = [threads_of(g[state])]
+            if peer_state and peers:
+                beside.append(f"peers' {peer_state}: {peers_in(peer_state)}")
+            add(f"window CPU s per s: {state}", cpu(g[state]), "; ".join(b for b in beside if b))
         add("window peak resident memory (software)", f"{g['peak_rss_kb'] / 1024:.1f} MB",
             "peers: " + ", ".join(f"{n} {p['peak_rss_kb'] / 1024:.1f} MB" for n, p in peers.items() if p and "menu" in p))
         fc = w.get("first_content", {})

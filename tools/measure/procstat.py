@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """CPU and memory of a running process, read from /proc.
 
-cpu_seconds(pid) is the user plus system time of all the process's threads so far;
+cpu_seconds(pid) is the user plus system time of all the process's threads so far,
+thread_cpu_seconds(pid) the same for each thread (by name);
 sample(pid, seconds) is CPU seconds per wall second over that stretch, with a per-second
 series; peak_rss_kb(pid) is the process's peak resident memory (VmHWM).
 
@@ -15,13 +16,31 @@ import time
 _TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
+def _stat_seconds(path):
+    with open(path) as f:
         text = f.read()
     # The command name may hold spaces and parentheses: the fields start after the last ')'.
     fields = text[text.rindex(")") + 2:].split()
     utime, stime = int(fields[11]), int(fields[12])  # fields 14 and 15 of stat(5)
     return (utime + stime) / _TICKS
+
+
+def cpu_seconds(pid):
+    return _stat_seconds(f"/proc/{pid}/stat")
+
+
+def thread_cpu_seconds(pid):
+    """The CPU seconds so far of each of the process's threads, added up by thread name."""
+    out = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = f.read().strip()
+            seconds = _stat_seconds(f"/proc/{pid}/task/{tid}/stat")
+        except OSError:
+            continue  # the thread ended meanwhile
+        out[name] = out.get(name, 0) + seconds
+    return out
 
 
 def peak_rss_kb(pid):

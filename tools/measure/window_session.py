@@ -117,11 +117,14 @@ def shot(env, name):
 
 
 def measure(pid, seconds, xserver):
-    x0 = procstat.cpu_seconds(xserver)
+    x0, threads0 = procstat.cpu_seconds(xserver), procstat.thread_cpu_seconds(pid)
     t0 = time.monotonic()
     per_s, series = procstat.sample(pid, seconds)
-    x_per_s = (procstat.cpu_seconds(xserver) - x0) / (time.monotonic() - t0)
-    return {"cpu_per_s": round(per_s, 4), "x_per_s": round(x_per_s, 4), "series": series}
+    wall = time.monotonic() - t0
+    x_per_s = (procstat.cpu_seconds(xserver) - x0) / wall
+    threads = {name: round((s - threads0.get(name, 0)) / wall, 4)
+               for name, s in procstat.thread_cpu_seconds(pid).items()}
+    return {"cpu_per_s": round(per_s, 4), "x_per_s": round(x_per_s, 4), "threads": threads, "series": series}
 
 
 def past_the_help(tilvane, resources, env, data_dir):

@@ -63,6 +63,9 @@ def _xlib():
     return x
 
 
+WHOLE_EVERY = 16  # polls of first_content
+_PROBE = 32  # the side of the middle block first_content reads in between, in pixels
+
 _ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
 
 
@@ -79,8 +82,8 @@ class Screen:
     def close(self):
         self.x.XCloseDisplay(self.d)
 
-    def _image(self, window, w, h):
-        img = self.x.XGetImage(self.d, window, 0, 0, w, h, _ALL_PLANES, _ZPIXMAP)
+    def _image(self, window, w, h, x=0, y=0):
+        img = self.x.XGetImage(self.d, window, x, y, w, h, _ALL_PLANES, _ZPIXMAP)
         if not img:
             return None
         data = ctypes.string_at(img.contents.data, img.contents.bytes_per_line * h)
@@ -109,22 +112,38 @@ class Screen:
 
     def first_content(self, proc, timeout=10.0):
         """The monotonic ns at which a mapped top-level window first shows a pixel that is not
-        black; None when the process ends or the time runs out first."""
+        black; None when the process ends or the time runs out first. Most polls read only a
+        small block in the middle of each window and every WHOLE_EVERY-th the whole window:
+        reading a large window whole at every poll kept the single-threaded X server busy
+        copying it, which held up the very program being timed."""
         end = time.monotonic() + timeout
+        polls = 0
         while time.monotonic() < end and proc.poll() is None:
+            whole = polls % WHOLE_EVERY == 0
+            polls += 1
             for window, w, h in self._mapped_children():
-                data = self._image(window, w, h)
+                if whole:
+                    data = self._image(window, w, h)
+                else:
+                    bw, bh = min(w, _PROBE), min(h, _PROBE)
+                    data = self._image(window, bw, bh, (w - bw) // 2, (h - bh) // 2)
                 if data and _shows(data):
                     return time.monotonic_ns()
             time.sleep(0.001)
         return None
 
 
+_COLOUR_MASKS = {}
+
+
 def _shows(data):
-    """Whether BGRX pixels hold anything but black (the padding byte is ignored)."""
-    colour = bytearray(data)
-    del colour[3::4]
-    return colour.count(0) != len(colour)
+    """Whether BGRX pixels hold anything but black (the padding byte is ignored). As one large
+    integer masked to the colour bytes: a few times faster than picking the bytes out, which
+    keeps the polling of first_content fine-grained for a large window."""
+    mask = _COLOUR_MASKS.get(len(data))
+    if mask is None:
+        mask = _COLOUR_MASKS[len(data)] = int.from_bytes(b"\xff\xff\xff\x00" * (len(data) // 4), "little")
+    return int.from_bytes(data, "little") & mask != 0
 
 
 def save_ppm(grab, path):

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Generates every sound of the game into res/sound/ (numpy, and oggenc for the music).
+"""Generates every sound of the game into res/sound/ (numpy, and flac for the music).
 
 Run from the repository root:  python3 tools/resgen/gen_sounds.py [--out DIR]
-(./scripts/setup-resgen installs numpy and oggenc). The effects are RIFF/WAVE, 16-bit
-PCM, mono, 22050 Hz; the two music loops are Ogg Vorbis, mono, 32 kHz. The game's audio
+(./scripts/setup-resgen installs numpy and flac). The effects are RIFF/WAVE, 16-bit
+PCM, mono, 22050 Hz; the two music loops are FLAC, 16-bit, mono, 32 kHz: they stream while
+they play, and FLAC costs the desktop's audio thread a fraction of what a lossy decoder does
+(the web build re-encodes them to Ogg Vorbis, web/music-reencode). The game's audio
 recognises the format from the content, whatever the name ends in. The output is the
-same on every run (fixed noise seeds, a fixed Ogg stream serial).
+same on every run (fixed noise seeds, no padding or time stamps in the FLAC files).
 
 Levels: each effect has its own peak, all well below full scale, the per-cell clear
 lowest since one plays for every cleared block at once; the music sits under them all.
@@ -29,8 +31,7 @@ except ImportError:  # a Python without numpy came first on PATH: use the system
     os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
 
 FX_RATE = 22050
-MUSIC_RATE = 32000
-OGG_QUALITY = "1"  # about 30 kbit/s on average for this soft mono material
+MUSIC_RATE = 32000  # the mixer's rate (engine/audio/AudioFactory.cpp): no resampling while playing
 TAU = 2 * np.pi
 
 # Peak of each file in dBFS.
@@ -136,11 +137,11 @@ def write_wav(path, buf, rate):
         w.writeframes(pcm16(buf))
 
 
-def write_ogg(path, buf, rate):
+def write_flac(path, buf, rate):
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "loop.wav")
         write_wav(wav, buf, rate)
-        subprocess.run(["oggenc", "-Q", "-q", OGG_QUALITY, "--serial", "1", "-o", path, wav], check=True)
+        subprocess.run(["flac", "--silent", "--force", "-8", "--no-padding", "-o", path, wav], check=True)
 
 
 # ---------------------------------------------------------------------------
@@ -380,7 +381,7 @@ def build(out):
         print("wrote %-13s %6.3f s  peak %5.1f dBFS" % (name, len(buf) / FX_RATE, LEVELS[name]))
     for name, bpm, sections, events in LOOPS:
         buf = render_loop(bpm, sections, events, name)
-        write_ogg(os.path.join(out, name), buf, MUSIC_RATE)
+        write_flac(os.path.join(out, name), buf, MUSIC_RATE)
         print("wrote %-13s %6.3f s  peak %5.1f dBFS  %d bytes" % (
             name, len(buf) / MUSIC_RATE, LEVELS[name], os.path.getsize(os.path.join(out, name))))
 

@@ -36,9 +36,16 @@ FrameSteps FrameSteps::fixed(double elapsedSeconds, double step, double& carried
 
 DesktopLoop::DesktopLoop(Window& window, Director& director, TouchDispatcher& touches, AppServices& app)
     : window_(window), director_(director), app_(app),
-      mouse_(window, director, touches, [this](const std::function<void()>& fn) { call(fn); }) {}
+      mouse_(window, director, touches, [this](const std::function<void()>& fn) { call(fn); }) {
+    // SDL would otherwise read the game controllers (and poll for hot-plugged ones) on every
+    // event pump, several times a frame; the loop reads them once a frame (readControllers).
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_SENSORS, "0");
+}
 
 DesktopLoop::~DesktopLoop() {
+    SDL_ResetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
+    SDL_ResetHint(SDL_HINT_AUTO_UPDATE_SENSORS);
     for (int id : controllers_)
         if (SDL_GameController* c = SDL_GameControllerFromInstanceID(id)) SDL_GameControllerClose(c);
 }
@@ -49,6 +56,7 @@ double DesktopLoop::seconds(std::uint64_t ticks) const {
 
 void DesktopLoop::run() {
     running_ = true;
+    SDL_PumpEvents();  // from here on the waits between frames pump the window's events
     lastTick_ = SDL_GetPerformanceCounter();
     while (running_) {
         if (minimised_) {
@@ -61,8 +69,7 @@ void DesktopLoop::run() {
 }
 
 void DesktopLoop::frame(std::uint64_t frameStart) {
-    SDL_Event e;
-    while (running_ && !minimised_ && SDL_PollEvent(&e)) handle(e);
+    takeEvents();
     if (!running_ || minimised_) return;
     advance(seconds(frameStart - lastTick_));
     lastTick_ = frameStart;
@@ -78,6 +85,17 @@ void DesktopLoop::frame(std::uint64_t frameStart) {
     }
     waitUntil(frameStart + ticks(kFrameSeconds));
 }
+
+// The wait that ended the last frame pumped the window's events up to its end (it blocks on
+// them), so the queue is only taken here, with what the game controllers add once a frame.
+void DesktopLoop::takeEvents() {
+    readControllers();
+    SDL_Event e;
+    while (running_ && !minimised_ && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+}
+
+// Queues the game controllers' button and hot-plug events.
+void DesktopLoop::readControllers() { SDL_GameControllerUpdate(); }
 
 std::uint64_t DesktopLoop::ticks(double s) const {
     return static_cast<std::uint64_t>(s * static_cast<double>(SDL_GetPerformanceFrequency()));
@@ -109,16 +127,20 @@ void DesktopLoop::redrawIfDirty() {
     scene->clearDirty();
 }
 
-// Handles events as they come until the deadline, without spinning.
+// Handles events as they come until the deadline, without spinning. The wait pumps the
+// window's events; a frame that overran its time pumps them without waiting.
 void DesktopLoop::waitUntil(std::uint64_t deadline) {
     const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    bool pumped = false;
     while (running_ && !minimised_) {
         const std::uint64_t now = SDL_GetPerformanceCounter();
-        if (now >= deadline) return;
+        if (now >= deadline) break;
         const int ms = std::max(1, static_cast<int>(std::ceil(static_cast<double>(deadline - now) / perMs)));
         SDL_Event e;
+        pumped = true;
         if (SDL_WaitEventTimeout(&e, ms)) handle(e);
     }
+    if (!pumped) SDL_PumpEvents();
 }
 
 // Nothing moves and nothing shows anew for at least kStillSeconds: blocks until an event
@@ -131,7 +153,12 @@ void DesktopLoop::waitWhileStill() {
         if (due <= kStillSeconds) break;
         SDL_Event e;
         bool got = false;
-        if (std::isinf(due)) {
+        if (!controllers_.empty()) {
+            // Open controllers are read a frame apart: their buttons wake no event wait.
+            got = SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(kFrameSeconds * 1000.0))) != 0;
+            if (!got) readControllers();
+            got = got || SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+        } else if (std::isinf(due)) {
             got = SDL_WaitEvent(&e) != 0;
             if (!got) break;  // the event queue failed: go on frame by frame
         } else {

@@ -2,7 +2,9 @@
 // DesktopLoop: runs the game in a window until the window closes or the quit predicate holds.
 //
 // Each frame it handles the pending events (the left mouse button is the finger, touch id 0;
-// key presses and game controller buttons go to the key sink),
+// key presses and game controller buttons go to the key sink; the window's events are pumped
+// by the wait that ends each frame, the game controllers read once a frame, and a frame
+// apart while the screen is still),
 // feeds the real elapsed time to the Director in bounded steps, calls the frame hook (the game
 // polls HTTP there), redraws only when the running scene changed, and then waits for events
 // until the frame's time is up. When nothing animates (no action runs, no timer is due within
@@ -83,6 +85,8 @@ public:
 
 private:
     void frame(std::uint64_t frameStart);
+    void takeEvents();
+    void readControllers();
     void advance(double seconds);
     void redrawIfDirty();
     void waitUntil(std::uint64_t deadline);

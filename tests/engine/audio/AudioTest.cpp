@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -123,6 +124,40 @@ TEST_F(AudioTest, DevicePlaysWavWhateverItsNameEnding) {
     sdl->resumeMusic();  // after a stop the music starts again
     EXPECT_TRUE(sdl->musicSounding());
 
+    EXPECT_EQ(errorLines(), 0u);
+}
+
+// Whether `done` holds within half a second (the dummy device mixes a buffer every 64 ms).
+bool soon(const std::function<bool()>& done) {
+    using namespace std::chrono_literals;
+    for (int waited = 0; !done() && waited < 50; ++waited) std::this_thread::sleep_for(10ms);
+    return done();
+}
+
+// The device rests once nothing sounds, and every way of starting a sound wakes it at once.
+TEST_F(AudioTest, TheDeviceRestsWhileNothingSounds) {
+    auto audio = device();
+    auto* sdl = dynamic_cast<engine::SdlAudio*>(audio.get());
+    ASSERT_NE(sdl, nullptr);
+    const auto rests = [sdl] { return !sdl->deviceRunning(); };
+    EXPECT_TRUE(soon(rests)) << "nothing was asked for";
+
+    sdl->playEffect("a.wav", false);
+    EXPECT_TRUE(sdl->deviceRunning()) << "an effect";
+    sdl->stopAllEffects();
+    EXPECT_TRUE(soon(rests)) << "the effects were stopped";
+
+    sdl->playMusic("b.mp4", true);
+    EXPECT_TRUE(sdl->deviceRunning()) << "music";
+    sdl->pauseMusic();
+    EXPECT_TRUE(soon(rests)) << "the music was paused";
+    sdl->resumeMusic();
+    EXPECT_TRUE(sdl->deviceRunning()) << "the music resumed";
+    sdl->stopMusic();
+    EXPECT_TRUE(soon(rests)) << "the music was stopped";
+    sdl->resumeMusic();
+    EXPECT_TRUE(sdl->deviceRunning()) << "the music started again";
+    EXPECT_FALSE(soon(rests)) << "looping music keeps it running";
     EXPECT_EQ(errorLines(), 0u);
 }
 

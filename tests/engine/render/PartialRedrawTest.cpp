@@ -162,6 +162,43 @@ TEST(RenderPartialRedraw, EveryKindOfChangeLeavesThePixelsOfAWholeRedraw) {
     }
 }
 
+// A picture drawn at the same scale frame after frame is drawn from a copy scaled once; its
+// pixels are those SDL scales for each copy, tinted, faded, flipped and opaque alike.
+TEST(RenderPartialRedraw, PicturesScaledOnceDrawTheSamePixelsAsScaledEachTime) {
+    Scene scene({640, 1136});
+    scene.addChild(std::make_unique<ColorRect>(Color4{40, 60, 80, 255}, Size{640, 1136}), -10);
+    SDL_Surface* solid = SDL_CreateRGBSurfaceWithFormat(0, 120, 80, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(solid, nullptr, SDL_MapRGBA(solid->format, 200, 90, 40, 255));
+    const std::shared_ptr<Image> pictures[] = {picture(64, 48, 30), picture(100, 100, 200), imageFromSurface(solid)};
+    const struct {
+        float sx, sy;
+        Color3 tint;
+        std::uint8_t opacity;
+    } draws[] = {
+        {0.83f, 0.83f, {255, 255, 255}, 255}, {1.37f, 0.9f, {255, 255, 255}, 255},
+        {-0.88f, 0.88f, {120, 200, 255}, 255}, {0.7f, 1.3f, {255, 255, 255}, 140},
+    };
+    float y = 100;
+    for (const auto& d : draws) {
+        float x = 100;
+        for (const auto& p : pictures) {
+            auto* s = scene.addChild(std::make_unique<Sprite>(p), 0);
+            s->setPosition(x, y);
+            s->setScale(d.sx, d.sy);
+            s->setColor(d.tint);
+            s->setOpacity(d.opacity);
+            x += 180;
+        }
+        y += 230;
+    }
+    const Color4 clear{10, 20, 30, 255};
+    Target scaledEachTime(640, 1136, false), scaledOnce(640, 1136, false);
+    scaledEachTime.renderer().drawFrame(scene, clear);
+    for (int frame = 0; frame < 3; ++frame) scaledOnce.renderer().drawFrame(scene, clear);
+    EXPECT_EQ(scaledOnce.renderer().scaledCopyCount(), std::size(draws) * std::size(pictures));
+    EXPECT_EQ(scaledOnce.differenceFrom(scaledEachTime), "");
+}
+
 TEST(RenderPartialRedraw, AnUnchangedFrameDrawsNothingAndASmallMoveLittle) {
     Scene scene({640, 1136});
     scene.addChild(std::make_unique<ColorRect>(Color4{40, 60, 80, 255}, Size{640, 1136}));

@@ -420,3 +420,47 @@ TEST(RenderDesktopLoop, TheLaunchScreenGoesOnceTheSceneCoversTheFrame) {
     EXPECT_TRUE(aliveWhilePartlyCovered);
     EXPECT_FALSE(*launchAlive);
 }
+
+// SDL reads no game controller on its own (the loop turns that off): the loop reads them once
+// a frame, and a frame apart while the scene stands still, so a controller plugged in while
+// the loop runs is opened and its button wakes a still screen.
+TEST(RenderDesktopLoop, AControllerPluggedInIsReadByTheLoopAlsoOnAStillScreen) {
+    LoopRig rig;
+    ASSERT_TRUE(rig.window);
+    rig.window->openControllers(rig.log);
+    ASSERT_TRUE(SDL_WasInit(SDL_INIT_GAMECONTROLLER)) << (rig.log.captured().empty() ? "" : rig.log.captured().back());
+    // The dummy driver's window never has the keyboard focus, without which SDL drops
+    // controller input.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    DesktopLoop loop(*rig.window, rig.director, rig.touches, rig.app);
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(device);
+    ASSERT_TRUE(pad) << SDL_GetError();
+    std::vector<Key> keys;
+    loop.setKeySink([&](const KeyEvent& e) {
+        keys.push_back(e.key);
+        rig.scene->markDirty();  // the key shows: the loop leaves its still wait
+    });
+    loop.setQuitWhen([&] { return !keys.empty(); });
+    std::atomic<bool> ended{false};
+    std::thread press([&ended, pad] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the loop sleeps by then
+        SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+        for (int i = 0; i < 300 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;  // a safety net: the button ends the loop long before
+        SDL_PushEvent(&quit);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    loop.run();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ended = true;
+    press.join();
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(device);
+    SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+
+    EXPECT_EQ(keys, std::vector<Key>{Key::Confirm});
+    EXPECT_LT(wall, 1.0);
+}
