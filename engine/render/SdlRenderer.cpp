@@ -54,8 +54,8 @@ void dropUnused(Map& textures, std::uint64_t frame, std::uint64_t keep) {
 
 void SdlRenderer::evictStale() {
     dropUnused(textures_, frame_, kTextureKeepFrames);
-    dropUnused(scaled_, frame_, kTextureKeepFrames);
-    std::erase_if(sizesSeen_, [&](const auto& seen) { return frame_ - seen.second > 1; });
+    dropUnused(scaled_, frame_, kSteadyScaleFrames);
+    std::erase_if(sizesSeen_, [&](const auto& seen) { return frame_ - seen.second.last > 1; });
 }
 
 void SdlRenderer::beginFrame(Color4 clear) {
@@ -337,8 +337,6 @@ void SdlRenderer::drawImage(const Image& image, const Affine& world, Size size, 
     queue(op);
 }
 
-// A size asked for in this frame or the one before is kept; a size that changes every frame
-// (a scaling animation) is left to SDL.
 SdlRenderer::CachedTexture* SdlRenderer::scaledCopy(CachedTexture& original, std::uint64_t image, int w, int h) {
     if (!scaleOnce_ || w <= 0 || h <= 0) return nullptr;
     const SizeKey key{image, w, h};
@@ -346,11 +344,10 @@ SdlRenderer::CachedTexture* SdlRenderer::scaledCopy(CachedTexture& original, std
         it->second.lastFrame = frame_;
         return &it->second;
     }
-    const auto seen = sizesSeen_.find(key);
-    if (seen == sizesSeen_.end() || frame_ - seen->second > 1) {
-        sizesSeen_[key] = frame_;
-        return nullptr;
-    }
+    SizeRun& run = sizesSeen_[key];
+    if (run.last + 1 < frame_ || run.first == 0) run.first = frame_;  // a new run of frames
+    run.last = frame_;
+    if (frame_ - run.first + 1 < kSteadyScaleFrames) return nullptr;
     SDL_Texture* t = makeScaledCopy(original, w, h);
     if (!t) return nullptr;
     CachedTexture entry;
@@ -359,7 +356,7 @@ SdlRenderer::CachedTexture* SdlRenderer::scaledCopy(CachedTexture& original, std
     entry.h = h;
     entry.opaque = original.opaque;
     entry.lastFrame = frame_;
-    sizesSeen_.erase(seen);
+    sizesSeen_.erase(key);
     return &scaled_.emplace(key, entry).first->second;
 }
 

@@ -36,6 +36,10 @@ namespace engine {
 class SdlRenderer : public Renderer {
 public:
     static constexpr std::uint64_t kTextureKeepFrames = 60;
+    // A picture drawn at one scaled size for this many frames in a row is scaled once (a size
+    // that holds for fewer, e.g. a pulsing button's, is scaled by SDL each time); such a copy
+    // goes once no frame has drawn it for as many frames.
+    static constexpr std::uint64_t kSteadyScaleFrames = 8;
 
     explicit SdlRenderer(SDL_Renderer* target);
     ~SdlRenderer() override;
@@ -121,8 +125,8 @@ private:
     void setDrawColor(Color4 c);
     void setModulation(CachedTexture& t, Color3 tint, std::uint8_t alpha);
     static void setBlend(CachedTexture& t, int blend);
-    // The picture scaled once to w x h, for a size drawn in this frame or the one before; null
-    // where SDL scales better itself (an accelerated target) or the size is still changing.
+    // The picture scaled once to w x h, for a size drawn kSteadyScaleFrames frames in a row;
+    // null where SDL scales better itself (an accelerated target) or the size is not steady.
     CachedTexture* scaledCopy(CachedTexture& original, std::uint64_t image, int w, int h);
     SDL_Texture* makeScaledCopy(CachedTexture& original, int w, int h);
     void evictStale();
@@ -142,7 +146,10 @@ private:
     // into a scratch surface each time): sizes drawn frame after frame are scaled once.
     bool scaleOnce_ = false;
     std::unordered_map<SizeKey, CachedTexture, SizeKeyHash> scaled_;
-    std::unordered_map<SizeKey, std::uint64_t, SizeKeyHash> sizesSeen_;  // the frame each was last asked for
+    struct SizeRun {
+        std::uint64_t first = 0, last = 0;  // the frames a size has been drawn in, in a row
+    };
+    std::unordered_map<SizeKey, SizeRun, SizeKeyHash> sizesSeen_;
     std::uint64_t frame_ = 0;
     Color4 drawColor_{0, 0, 0, 0};
     int blend_ = -1;  // the draw blend mode last set (an SDL_BlendMode), -1 before any

@@ -194,7 +194,7 @@ TEST(RenderPartialRedraw, PicturesScaledOnceDrawTheSamePixelsAsScaledEachTime) {
     const Color4 clear{10, 20, 30, 255};
     Target scaledEachTime(640, 1136, false), scaledOnce(640, 1136, false);
     scaledEachTime.renderer().drawFrame(scene, clear);
-    for (int frame = 0; frame < 3; ++frame) scaledOnce.renderer().drawFrame(scene, clear);
+    for (std::uint64_t frame = 0; frame <= SdlRenderer::kSteadyScaleFrames; ++frame) scaledOnce.renderer().drawFrame(scene, clear);
     EXPECT_EQ(scaledOnce.renderer().scaledCopyCount(), std::size(draws) * std::size(pictures));
     EXPECT_EQ(scaledOnce.differenceFrom(scaledEachTime), "");
 }
