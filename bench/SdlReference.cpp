@@ -40,7 +40,7 @@ public:
     void drawImage(const engine::Image& image, const engine::Affine& world, engine::Size size, engine::Color3 tint,
                    std::uint8_t alpha) override {
         if (alpha == 0 || size.width <= 0 || size.height <= 0) return;
-        SDL_Texture* t = owner_.textureFor(image.impl().surface);
+        SDL_Texture* t = owner_.textureFor(image.impl().pixels());
         if (!t) return;
         const engine::Affine m = mapping_.toPixels() * world;
         Op op;

@@ -42,6 +42,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/ImageImpl.h"
 #include "engine/render/OffscreenCapture.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/ui/LayoutLoader.h"
 
 #include <benchmark/benchmark.h>
@@ -543,8 +544,9 @@ int countScreen() {
     ref.record(s.scene(), kClear, SdlReference::Hidden::Skip);
     SdlReference naive(kFrameW, kFrameH);
     naive.record(s.scene(), kClear, SdlReference::Hidden::Draw);
-    // One warm-up each: textures are made outside the counted calls.
-    capture.render(s.scene(), kClear);
+    // Warm-ups: textures and the copies of steadily scaled pictures are made outside the
+    // counted calls.
+    for (std::uint64_t i = 0; i < engine::SdlRenderer::kSteadyScaleFrames; ++i) capture.render(s.scene(), kClear);
     ref.replay();
     naive.replay();
     countAll(capture, s.scene(), ref, naive, kCountFrames);
