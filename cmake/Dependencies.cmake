@@ -27,6 +27,7 @@ add_library(dep_fontconfig INTERFACE)
 target_link_libraries(dep_fontconfig INTERFACE PkgConfig::FONTCONFIG)
 add_library(dep::fontconfig ALIAS dep_fontconfig)
 
+# OpenSSL's digests, for the tests that check the portable MD5 against them.
 add_library(dep_net INTERFACE)
 target_link_libraries(dep_net INTERFACE OpenSSL::Crypto)
 add_library(dep::net ALIAS dep_net)

@@ -1,4 +1,6 @@
-#include "engine/platform/web/Md5.h"
+#include "engine/platform/Md5.h"
+
+#include "engine/platform/Encoding.h"
 
 #include <array>
 #include <cstdint>
@@ -78,5 +80,7 @@ std::string portableMd5Hex(const std::string& bytes) {
         }
     return out;
 }
+
+std::string md5Hex(const std::string& bytes) { return portableMd5Hex(bytes); }
 
 } // namespace engine
