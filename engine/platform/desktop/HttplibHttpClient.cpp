@@ -2,6 +2,7 @@
 // worker thread (HttpTransfer, from the HTTP module loaded at the first request); poll()
 // gathers what the workers recorded, ends requests past their time-outs, and calls back.
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/ScopedFlag.h"
 
 #include "engine/platform/Encoding.h"
 #include "engine/platform/desktop/HttpModule.h"
@@ -130,11 +131,7 @@ void HttpClient::post(const std::string& url, const Form& form, Callback cb) {
 void HttpClient::poll() {
     Impl& im = *impl_;
     if (im.polling || im.active.empty()) return;  // re-entered from a call-back, or nothing in flight
-    struct Guard {
-        bool& flag;
-        explicit Guard(bool& f) : flag(f) { flag = true; }
-        ~Guard() { flag = false; }
-    } guard(im.polling);
+    const ScopedFlag polling(im.polling);
 
     // Collect first, call back after: call-backs may start requests, which grows `active`.
     struct Ended {

@@ -8,6 +8,7 @@
 // emscripten 3.1.6, so a request dropped early (refused, or its client gone) is closed when
 // the browser ends it. Cross-origin servers must answer with CORS headers.
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/ScopedFlag.h"
 
 #include "engine/platform/Encoding.h"
 
@@ -148,11 +149,7 @@ void HttpClient::post(const std::string& url, const Form& form, Callback cb) {
 void HttpClient::poll() {
     Impl& im = *impl_;
     if (im.polling || im.active.empty()) return;  // re-entered from a call-back, or nothing in flight
-    struct Guard {
-        bool& flag;
-        explicit Guard(bool& f) : flag(f) { flag = true; }
-        ~Guard() { flag = false; }
-    } guard(im.polling);
+    const ScopedFlag polling(im.polling);
     // Collect first, call back after: call-backs may start requests, which changes `active`.
     std::vector<std::pair<std::unique_ptr<Transfer>, HttpEvent>> done;
     std::vector<Transfer*> progressing;
