@@ -20,6 +20,7 @@ class Log;
 struct AudioOpening {
     bool open = false;
     std::string message;  // the log line of the outcome
+    int effectFrames = 0;  // buffer of the effects' own device (0: they share the mixer's)
 };
 
 AudioOpening openAudioDevice();

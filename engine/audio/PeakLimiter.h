@@ -25,6 +25,8 @@ public:
     float peakIn() const { return peakIn_; }
     float peakOut() const { return peakOut_; }
     float ceiling() const { return ceiling_; }
+    // A new ceiling from the next frame on (a lower one takes the gain down at once).
+    void setCeiling(float ceiling) { ceiling_ = ceiling; }
 
     static constexpr float kDefaultCeiling = 0.89f;  // -1 dBFS: room for the device's resampling
 

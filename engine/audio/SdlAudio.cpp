@@ -1,5 +1,6 @@
 #include "engine/audio/SdlAudio.h"
 
+#include "engine/audio/EffectsDevice.h"
 #include "engine/audio/PeakLimiter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -14,7 +15,8 @@
 namespace engine {
 
 // Decoded sounds by file name, the names that failed (reported once, never retried) and the
-// state of the music stream. The mixer owns at most one playing music; `current` is it.
+// state of the music stream. The mixer owns at most one playing music; `current` is it. The
+// effects play on the mixer's channels, or on a device of their own (`effects`).
 struct SdlAudio::Impl {
     enum class MusicState { None, Playing, Paused, Stopped };
 
@@ -33,6 +35,7 @@ struct SdlAudio::Impl {
     std::size_t channels = 1;
     std::atomic<float> peakIn{0.0f};
     std::atomic<float> peakOut{0.0f};
+    std::unique_ptr<EffectsDevice> effects;
 
     Impl(const Files& f, Log& l) : files(f), log(l) {}
 
@@ -70,7 +73,8 @@ struct SdlAudio::Impl {
         return found;
     }
 
-    void installOutputHook() {
+    // effectFrames: see SdlAudio's constructor.
+    void installOutputHook(int effectFrames) {
         device = mixerDevice();
         int rate = 0, channels = 0;
         Uint16 format = 0;
@@ -78,11 +82,26 @@ struct SdlAudio::Impl {
         if (format == AUDIO_F32SYS) {
             this->channels = static_cast<std::size_t>(channels);
             limiter = std::make_unique<PeakLimiter>(channels, rate);
+            if (effectFrames > 0) effects = std::make_unique<EffectsDevice>(effectSpec(rate, channels, effectFrames), peakIn, kEffectRest);
         } else {
             log.error("Audio: the mixer does not sum in floats, loud moments may clip");
         }
+        Mix_AllocateChannels(effects ? 0 : static_cast<int>(EffectsDevice::kVoices));
         Mix_SetPostMix(&Impl::afterMix, this);
     }
+
+    static SDL_AudioSpec effectSpec(int rate, int channels, int frames) {
+        SDL_AudioSpec spec{};
+        spec.freq = rate;
+        spec.format = AUDIO_F32SYS;
+        spec.channels = static_cast<Uint8>(channels);
+        spec.samples = static_cast<Uint16>(frames);
+        return spec;
+    }
+
+    // Seconds of silence before the effects' device closes: longer than most pauses in play,
+    // so that it stays open while a game goes on.
+    static constexpr float kEffectRest = 1.0f;
 
     void report(const std::string& name, const std::string& why) {
         if (failed.insert(name).second) log.error("Audio: cannot play \"" + name + "\": " + why);
@@ -138,12 +157,12 @@ struct SdlAudio::Impl {
     }
 };
 
-SdlAudio::SdlAudio(const Files& files, Log& log) : impl_(std::make_unique<Impl>(files, log)) {
-    Mix_AllocateChannels(16);
-    impl_->installOutputHook();
+SdlAudio::SdlAudio(const Files& files, Log& log, int effectFrames) : impl_(std::make_unique<Impl>(files, log)) {
+    impl_->installOutputHook(effectFrames);
 }
 
 SdlAudio::~SdlAudio() {
+    impl_->effects.reset();  // before the chunks it plays
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
@@ -196,19 +215,27 @@ void SdlAudio::playEffect(const std::string& file, bool loop) {
     effects_.push_back(file);
     // All channels busy is not an error: the effect is skipped.
     Mix_Chunk* c = impl_->chunk(file);
-    if (c && Mix_PlayChannel(-1, c, loop ? -1 : 0) >= 0) impl_->wake();
+    if (!c) return;
+    if (impl_->effects) impl_->effects->play(*c, loop);
+    else if (Mix_PlayChannel(-1, c, loop ? -1 : 0) >= 0) impl_->wake();
 }
 
 void SdlAudio::stopAllEffects() {
+    if (impl_->effects) impl_->effects->stopAll();
     Mix_HaltChannel(-1);
 }
 
 int SdlAudio::soundingEffects() const {
-    return Mix_Playing(-1);
+    return impl_->effects ? impl_->effects->sounding() : Mix_Playing(-1);
 }
 
 SdlAudio::OutputPeaks SdlAudio::outputPeaks() const {
-    return {impl_->peakIn.load(std::memory_order_relaxed), impl_->peakOut.load(std::memory_order_relaxed)};
+    OutputPeaks peaks{impl_->peakIn.load(std::memory_order_relaxed), impl_->peakOut.load(std::memory_order_relaxed)};
+    if (impl_->effects) {
+        peaks.mixed += impl_->effects->peakIn();
+        peaks.limited += impl_->effects->peakOut();
+    }
+    return peaks;
 }
 
 bool SdlAudio::musicSounding() const {
@@ -216,6 +243,7 @@ bool SdlAudio::musicSounding() const {
 }
 
 bool SdlAudio::deviceRunning() const {
+    if (impl_->effects && impl_->effects->isOpen()) return true;
     return impl_->device == 0 || SDL_GetAudioDeviceStatus(impl_->device) == SDL_AUDIO_PLAYING;
 }
 

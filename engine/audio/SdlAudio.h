@@ -6,6 +6,11 @@
 // While nothing sounds (no effect, the music paused or stopped) the device is paused, and
 // whatever starts to sound wakes it.
 //
+// The effects play either on the mixer's channels, or (given effectFrames) on an
+// EffectsDevice of that many frames a buffer, open only while they sound: the mixer's device
+// then carries the music alone and may take long buffers, so that it wakes seldom, while a
+// click still sounds within a short buffer.
+//
 // Created by createAudio once the audio device and the mixer are open; it takes them over
 // and closes them when destroyed. Files and Log are observed and must outlive it. A file that
 // is missing or cannot be decoded is logged once by name and stays silent afterwards.
@@ -20,7 +25,9 @@ class Log;
 
 class SdlAudio final : public Audio {
 public:
-    SdlAudio(const Files& files, Log& log);
+    // effectFrames: 0 for the effects on the mixer's channels (one device), else the buffer of
+    // their own device.
+    SdlAudio(const Files& files, Log& log, int effectFrames);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -35,9 +42,12 @@ public:
     // What the mixer is doing now, as opposed to the record of requests (diagnostics, tests).
     int soundingEffects() const;
     bool musicSounding() const;
-    // Whether the device mixes (false while it is paused for want of anything to sound).
+    // Whether a device mixes (false while the mixer's is paused and the effects' closed for want
+    // of anything to sound).
     bool deviceRunning() const;
-    // The loudest moment of the mix so far, before and after its limiter (0 without one).
+    // The loudest moment of the mix so far, before and after its limiter (0 without one); with
+    // the effects on a device of their own, the music's peak plus the effects' (the most their
+    // sum can reach).
     struct OutputPeaks {
         float mixed, limited;
     };

@@ -1,5 +1,7 @@
 // Both audio backends: the device backend decodes by content and survives bad files; the
-// record of requests is the same whichever backend serves them.
+// record of requests is the same whichever backend serves them. The device tests run on SDL's
+// dummy driver (one device: the effects on the mixer's channels) and its disk driver (a
+// second device for the effects).
 #include "engine/audio/AudioFactory.h"
 #include "engine/audio/PeakLimiter.h"
 #include "engine/audio/SdlAudio.h"
@@ -96,16 +98,37 @@ protected:
         return n;
     }
     std::unique_ptr<Audio> device() { return engine::createAudio(true, *files_, log_); }
+    // The backend on SDL's `driver`, its output (if any) written to a file of the test's.
+    engine::SdlAudio* deviceOn(const std::string& driver) {
+        ::setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+        ::setenv("SDL_DISKAUDIOFILE", (dir_ / "out.raw").c_str(), 1);
+        held_ = device();
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        auto* sdl = dynamic_cast<engine::SdlAudio*>(held_.get());
+        if (sdl) {
+            EXPECT_EQ(log_.contains("effects on a second device"), driver == "disk");
+        }
+        return sdl;
+    }
 
     fs::path dir_;
     std::unique_ptr<engine::Files> files_;
     engine::Log log_;
+    std::unique_ptr<Audio> held_;
 };
 
-TEST_F(AudioTest, DevicePlaysWavWhateverItsNameEnding) {
-    auto audio = device();
-    auto* sdl = dynamic_cast<engine::SdlAudio*>(audio.get());
-    ASSERT_NE(sdl, nullptr) << "no device backend with the dummy driver";
+// The tests that play through a device, once for each driver.
+class DeviceTest : public AudioTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    void TearDown() override {
+        held_.reset();
+        AudioTest::TearDown();
+    }
+};
+
+TEST_P(DeviceTest, DevicePlaysWavWhateverItsNameEnding) {
+    auto* sdl = deviceOn(GetParam());
+    ASSERT_NE(sdl, nullptr) << "no device backend";
 
     sdl->playEffect("a.wav", true);
     sdl->playEffect("b.mp4", true);
@@ -127,17 +150,17 @@ TEST_F(AudioTest, DevicePlaysWavWhateverItsNameEnding) {
     EXPECT_EQ(errorLines(), 0u);
 }
 
-// Whether `done` holds within half a second (the dummy device mixes a buffer every 64 ms).
+// Whether `done` holds within two seconds (the music's device mixes a buffer every 256 ms, the
+// effects' device closes after a second of silence).
 bool soon(const std::function<bool()>& done) {
     using namespace std::chrono_literals;
-    for (int waited = 0; !done() && waited < 50; ++waited) std::this_thread::sleep_for(10ms);
+    for (int waited = 0; !done() && waited < 200; ++waited) std::this_thread::sleep_for(10ms);
     return done();
 }
 
-// The device rests once nothing sounds, and every way of starting a sound wakes it at once.
-TEST_F(AudioTest, TheDeviceRestsWhileNothingSounds) {
-    auto audio = device();
-    auto* sdl = dynamic_cast<engine::SdlAudio*>(audio.get());
+// The devices rest once nothing sounds, and every way of starting a sound wakes them at once.
+TEST_P(DeviceTest, TheDeviceRestsWhileNothingSounds) {
+    auto* sdl = deviceOn(GetParam());
     ASSERT_NE(sdl, nullptr);
     const auto rests = [sdl] { return !sdl->deviceRunning(); };
     EXPECT_TRUE(soon(rests)) << "nothing was asked for";
@@ -163,9 +186,8 @@ TEST_F(AudioTest, TheDeviceRestsWhileNothingSounds) {
 
 // Eight loud effects at once sum to 5.6 times full scale; what leaves the mixer stays
 // under the limiter's ceiling. The dummy device mixes in real time, so the test waits.
-TEST_F(AudioTest, ManySoundsAtOnceNeverClip) {
-    auto audio = device();
-    auto* sdl = dynamic_cast<engine::SdlAudio*>(audio.get());
+TEST_P(DeviceTest, ManySoundsAtOnceNeverClip) {
+    auto* sdl = deviceOn(GetParam());
     ASSERT_NE(sdl, nullptr);
     for (int i = 0; i < 8; ++i) sdl->playEffect("loud.wav", false);
     using namespace std::chrono_literals;
@@ -179,7 +201,7 @@ TEST_F(AudioTest, ManySoundsAtOnceNeverClip) {
     EXPECT_EQ(errorLines(), 0u);
 }
 
-TEST_F(AudioTest, BadFileIsLoggedOnceByNameAndStaysSilent) {
+TEST_P(DeviceTest, BadFileIsLoggedOnceByNameAndStaysSilent) {
     const struct {
         const char* file;
         bool asMusic;
@@ -189,9 +211,9 @@ TEST_F(AudioTest, BadFileIsLoggedOnceByNameAndStaysSilent) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.asMusic ? " as music" : " as effect"));
+        held_.reset();
         log_.clearCaptured();
-        auto audio = device();
-        auto* sdl = dynamic_cast<engine::SdlAudio*>(audio.get());
+        auto* sdl = deviceOn(GetParam());
         ASSERT_NE(sdl, nullptr);
         for (int i = 0; i < 2; ++i) {
             if (c.asMusic) {
@@ -212,6 +234,8 @@ TEST_F(AudioTest, BadFileIsLoggedOnceByNameAndStaysSilent) {
         EXPECT_EQ(errorLines(), 1u);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DeviceTest, ::testing::Values("dummy", "disk"));
 
 TEST_F(AudioTest, NoDeviceFallsBackToSilenceWithOneLine) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
