@@ -1,7 +1,8 @@
 // The mix of a seeded game: a landing that clears and starts a chain, then a bomb. The game
 // runs headless to learn which sounds start on which frame; the same timeline is then played
 // through the device backend on the dummy driver, in real time, with the game's music, and
-// what leaves the mixer is measured.
+// what leaves the mixer is measured: on SDL's dummy driver (one device for all) and on its disk
+// driver (the effects on a device of their own, their limiter leaving room for the music).
 #include "FlowFixture.h"
 
 #include "engine/audio/AudioFactory.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -37,7 +39,9 @@ int count(const Timeline& t, const std::string& file) {
     return n;
 }
 
-TEST(Mix, GameWithAChainAndABombNeverClips) {
+class Mix : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Mix, GameWithAChainAndABombNeverClips) {
     FlowGame g;
     Timeline timeline;
     int frame = 0;
@@ -50,10 +54,14 @@ TEST(Mix, GameWithAChainAndABombNeverClips) {
     ASSERT_EQ(count(timeline, "baoza.mp3"), 1) << "the bomb went off";
     ASSERT_EQ(g.h.app().audio().musicFile(), "bkgin02.mp3");
 
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", GetParam().c_str(), 1);
+    ::setenv("SDL_DISKAUDIOFILE", (testing::TempDir() + "tilvane-mix.raw").c_str(), 1);
     engine::Log log;
     log.setEcho(false);
+    log.setCapture(true);
     auto device = engine::createAudio(true, g.h.app().files(), log);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(log.contains("effects on a second device"), GetParam() == "disk");
     auto* sdl = dynamic_cast<engine::SdlAudio*>(device.get());
     ASSERT_NE(sdl, nullptr);
     sdl->playMusic("bkgin02.mp3", true);
@@ -71,5 +79,7 @@ TEST(Mix, GameWithAChainAndABombNeverClips) {
     EXPECT_LT(peaks.mixed, 1.0f) << "the levels alone keep this game clear; the limiter is the guard";
     EXPECT_FALSE(log.contains("[error]"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, Mix, ::testing::Values("dummy", "disk"));
 
 } // namespace
