@@ -24,11 +24,12 @@ constexpr int kEffectFrames = 2048;
 // The browser's SDL opens one audio device: music and effects share it, and its buffers.
 constexpr int kMusicFrames = kEffectFrames;
 #else
-// The music alone on the mixer's device: 8192 frames (256 ms) a buffer, so SDL's audio thread
-// wakes 4 times a second, not 16 (a wake costs about as much as decoding the music of a
-// 64 ms buffer); a tune starts or changes within a buffer or two. The effects get a device
-// of their own, with short buffers, where the driver opens a second device.
-constexpr int kMusicFrames = 8192;
+// The music alone on the mixer's device: 16384 frames (512 ms) a buffer, so SDL's audio thread
+// wakes twice a second, not 16 times (a wake costs about as much as decoding the music of a
+// 64 ms buffer). A tune starts, pauses or changes within a buffer or two, which music can
+// afford; the effects get a device of their own, with short buffers, where the driver opens
+// a second device.
+constexpr int kMusicFrames = 16384;
 #endif
 
 bool openMixer(int frames) {

@@ -71,9 +71,10 @@ private:
 
     std::mutex deviceMutex_;      // device_ and its opening and closing
     SDL_AudioDeviceID device_ = 0;
-    std::vector<Voice> voices_;   // under the device's lock once it is open
-    std::size_t quietBuffers_ = 0;  // on the audio thread
-    bool restAsked_ = false;        // on the audio thread
+    // Under the device's lock while it is open:
+    std::vector<Voice> voices_;
+    std::size_t quietBuffers_ = 0;  // silent buffers in a row
+    bool restAsked_ = false;        // the resting thread was told to close the device
 
     SDL_semaphore* restSignal_ = nullptr;
     SDL_Thread* restThread_ = nullptr;

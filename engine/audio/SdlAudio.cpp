@@ -61,8 +61,9 @@ struct SdlAudio::Impl {
         if (device) SDL_PauseAudioDevice(device, 0);
     }
 
-    // SDL_mixer does not tell its device; it is the one device this process has open (SDL
-    // numbers them from 2, and has room for 16).
+    // SDL_mixer does not tell its device; it is the one device this process has open as the
+    // backend starts (the effects' own, if any, opens later). SDL numbers them from 2, and has
+    // room for 16.
     static SDL_AudioDeviceID mixerDevice() {
         SDL_AudioDeviceID found = 0;
         for (SDL_AudioDeviceID id = 2; id <= 17; ++id) {

@@ -150,7 +150,7 @@ TEST_P(DeviceTest, DevicePlaysWavWhateverItsNameEnding) {
     EXPECT_EQ(errorLines(), 0u);
 }
 
-// Whether `done` holds within two seconds (the music's device mixes a buffer every 256 ms, the
+// Whether `done` holds within two seconds (the music's device mixes a buffer every 512 ms, the
 // effects' device closes after a second of silence).
 bool soon(const std::function<bool()>& done) {
     using namespace std::chrono_literals;
