@@ -27,6 +27,7 @@ Node::Node() = default;
 
 Node::~Node() {
     if (life_) *life_ = false;
+    if (activeSlot_ >= 0 && scene_ && scene_ != this) scene_->forgetActive(*this);
 }
 
 std::shared_ptr<bool> Node::lifeToken() const {
@@ -44,7 +45,10 @@ void Node::adopt(std::unique_ptr<Node> child, int z, int tag) {
     Node* raw = child.get();
     children_.push_back(std::move(child));
     drawOrderValid_ = false;
-    if (scene_) raw->setSceneRecursive(scene_);
+    if (scene_) {
+        scene_->treeChanged();
+        raw->setSceneRecursive(scene_);
+    }
     markDirty();
 }
 
@@ -54,6 +58,7 @@ std::unique_ptr<Node> Node::detachChild(Node* child) {
     if (it == children_.end()) return nullptr;
     std::unique_ptr<Node> owned = std::move(*it);
     children_.erase(it);
+    if (scene_) scene_->treeChanged();
     owned->parent_ = nullptr;
     owned->setSceneRecursive(nullptr);
     drawOrderValid_ = false;
@@ -80,7 +85,9 @@ void Node::removeAllChildren() {
 void Node::setSceneSelf() { scene_ = static_cast<Scene*>(this); }
 
 void Node::setSceneRecursive(Scene* s) {
+    if (activeSlot_ >= 0) scene_->forgetActive(*this);
     scene_ = s;
+    if (s && !actions_.empty()) s->noteActive(*this);
     for (auto& c : children_) c->setSceneRecursive(s);
 }
 
@@ -168,6 +175,7 @@ ActionId Node::runAction(std::unique_ptr<Action> action) {
     if (!action) return 0;
     const ActionId id = nextActionId_++;
     actions_.push_back(std::make_unique<RunningAction>(RunningAction{id, std::move(action)}));
+    if (activeSlot_ < 0 && scene_) scene_->noteActive(*this);
     RunningAction* ra = actions_.back().get();
     {
         DepthGuard guard(actionDepth_);
@@ -237,6 +245,7 @@ std::size_t Node::runningActionCount() const {
 void Node::compactActions() {
     if (actionDepth_ > 0) return;
     std::erase_if(actions_, [](const std::unique_ptr<RunningAction>& ra) { return !ra->alive; });
+    if (actions_.empty() && activeSlot_ >= 0) scene_->forgetActive(*this);
 }
 
 bool Node::onTouch(const TouchEvent& ev) {

@@ -136,6 +136,7 @@ protected:
     void setSceneSelf();
 
 private:
+    friend class Scene;  // keeps the list of nodes with actions and their step order
     struct RunningAction;
     void adopt(std::unique_ptr<Node> child, int z, int tag);
     void setSceneRecursive(Scene* s);
@@ -171,6 +172,13 @@ private:
     bool swallow_ = true;
     TouchHandler touchHandler_;
     mutable std::shared_ptr<bool> life_;
+
+    // Kept by the scene: the slot in its list of nodes with actions (-1: none), the place
+    // in the tree's pre-order as numbered for a step, and the last step that reached it.
+    int activeSlot_ = -1;
+    std::uint64_t orderEpoch_ = 0;
+    std::size_t orderIndex_ = 0;
+    std::uint64_t steppedIn_ = 0;
 
 protected:
     bool dirty_ = true;  // meaningful on the root of a tree
