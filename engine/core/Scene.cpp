@@ -19,6 +19,7 @@ void Scene::noteActive(Node& n) {
     if (n.activeSlot_ >= 0) return;
     n.activeSlot_ = static_cast<int>(active_.size());
     active_.push_back(&n);
+    dueValid_ = false;
     // Reached later in the step under way, where the tree stood at its start.
     if (stepping_ && n.orderEpoch_ == orderEpoch_ && n.orderIndex_ > reached_) {
         late_.push_back(&n);
@@ -32,6 +33,7 @@ void Scene::forgetActive(Node& n) {
     active_[slot]->activeSlot_ = static_cast<int>(slot);
     active_.pop_back();
     n.activeSlot_ = -1;
+    dueValid_ = false;
 }
 
 bool Scene::laterInOrder(const Node* a, const Node* b) { return a->orderIndex_ > b->orderIndex_; }
@@ -47,6 +49,7 @@ void Scene::numberTree() {
     std::size_t next = 0;
     number(*this, next);
     orderValid_ = true;
+    dueValid_ = false;
 }
 
 Node* Scene::nextDue() {
@@ -64,8 +67,11 @@ void Scene::stepActions(float dt) {
     if (stepping_) return;  // a step is not re-entered from its own call-backs
     if (!orderValid_) numberTree();
     ++stepSerial_;
-    due_.assign(active_.begin(), active_.end());
-    std::sort(due_.begin(), due_.end(), [](const Node* a, const Node* b) { return laterInOrder(b, a); });
+    if (!dueValid_) {
+        due_.assign(active_.begin(), active_.end());
+        std::sort(due_.begin(), due_.end(), [](const Node* a, const Node* b) { return laterInOrder(b, a); });
+        dueValid_ = true;
+    }
     nextDue_ = 0;
     reached_ = 0;
     late_.clear();

@@ -52,10 +52,12 @@ private:
     bool orderValid_ = false;
     std::uint64_t orderEpoch_ = 0;  // the numbering of the tree the last step went by
     std::uint64_t stepSerial_ = 0;
-    // The step under way: the nodes with actions at its start by pre-order, the place
-    // reached, and the nodes given actions since that come later (a heap).
+    // The step under way: the nodes with actions at its start by pre-order (kept for the
+    // next step while the list and the numbering stand), the place reached, and the nodes
+    // given actions since that come later (a heap).
     bool stepping_ = false;
     std::vector<Node*> due_;
+    bool dueValid_ = false;
     std::size_t nextDue_ = 0;
     std::size_t reached_ = 0;
     std::vector<Node*> late_;
