@@ -127,13 +127,18 @@ void Node::setZOrder(int z) {
 }
 
 void Node::setVisible(bool v) { if (v != visible_) { visible_ = v; markDirty(); } }
-void Node::setPosition(Vec2 p) { if (!(p == pos_)) { pos_ = p; markDirty(); } }
-void Node::setAnchor(Vec2 a) { if (!(a == anchor_)) { anchor_ = a; markDirty(); } }
-void Node::setSize(Size s) { if (!(s == size_)) { size_ = s; markDirty(); } }
+void Node::setPosition(Vec2 p) { if (!(p == pos_)) { pos_ = p; placed(); } }
+void Node::setAnchor(Vec2 a) { if (!(a == anchor_)) { anchor_ = a; placed(); } }
+void Node::setSize(Size s) { if (!(s == size_)) { size_ = s; placed(); } }
 void Node::setScale(float sx, float sy) {
-    if (sx != scaleX_ || sy != scaleY_) { scaleX_ = sx; scaleY_ = sy; markDirty(); }
+    if (sx != scaleX_ || sy != scaleY_) { scaleX_ = sx; scaleY_ = sy; placed(); }
 }
-void Node::setRotation(float d) { if (d != rotation_) { rotation_ = d; markDirty(); } }
+void Node::setRotation(float d) { if (d != rotation_) { rotation_ = d; placed(); } }
+
+void Node::placed() {
+    localValid_ = false;
+    markDirty();
+}
 void Node::setOpacity(std::uint8_t o) { if (o != opacity_) { opacity_ = o; markDirty(); } }
 void Node::setColor(Color3 c) { if (!(c == color_)) { color_ = c; markDirty(); } }
 
@@ -144,6 +149,14 @@ void Node::markDirty() {
 }
 
 Affine Node::localTransform() const {
+    if (!localValid_) {
+        local_ = computeLocalTransform();
+        localValid_ = true;
+    }
+    return local_;
+}
+
+Affine Node::computeLocalTransform() const {
     const float rad = -rotation_ * std::numbers::pi_v<float> / 180.0f;  // clockwise
     const float cs = std::cos(rad), sn = std::sin(rad);
     const float ax = anchor_.x * size_.width, ay = anchor_.y * size_.height;

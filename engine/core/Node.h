@@ -142,6 +142,9 @@ private:
     void setSceneRecursive(Scene* s);
     void stopActionsRecursive();
     void compactActions();
+    // A change of position, anchor, size, scale or rotation.
+    void placed();
+    Affine computeLocalTransform() const;
 
     Node* parent_ = nullptr;
     Scene* scene_ = nullptr;
@@ -162,6 +165,8 @@ private:
     float rotation_ = 0;
     std::uint8_t opacity_ = 255;
     Color3 color_;
+    mutable Affine local_;  // localTransform(), kept until the node is placed anew
+    mutable bool localValid_ = false;
 
     std::vector<std::unique_ptr<RunningAction>> actions_;
     ActionId nextActionId_ = 1;
