@@ -146,27 +146,29 @@ private:
     void placed();
     Affine computeLocalTransform() const;
 
-    Node* parent_ = nullptr;
-    Scene* scene_ = nullptr;
+    // What drawing reads of every visible node, side by side: a drawn frame walks the tree
+    // from node to node, and few cache lines a node keep that walk short.
     std::vector<std::unique_ptr<Node>> children_;
     mutable std::vector<Node*> drawOrder_;
-    mutable bool drawOrderValid_ = true;
-    std::uint64_t arrival_ = 0;
-    std::uint64_t nextArrival_ = 0;
-
-    int tag_ = kNoTag;
-    std::string name_;
-    int z_ = 0;
+    mutable Affine local_;  // localTransform(), kept until the node is placed anew
+    Size size_;
+    Color3 color_;
+    std::uint8_t opacity_ = 255;
     bool visible_ = true;
+    mutable bool localValid_ = false;
+    mutable bool drawOrderValid_ = true;
+
+    Node* parent_ = nullptr;
+    Scene* scene_ = nullptr;
     Vec2 pos_;
     Vec2 anchor_;
-    Size size_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
-    std::uint8_t opacity_ = 255;
-    Color3 color_;
-    mutable Affine local_;  // localTransform(), kept until the node is placed anew
-    mutable bool localValid_ = false;
+    int z_ = 0;
+    std::uint64_t arrival_ = 0;
+    std::uint64_t nextArrival_ = 0;
+    int tag_ = kNoTag;
+    std::string name_;
 
     std::vector<std::unique_ptr<RunningAction>> actions_;
     ActionId nextActionId_ = 1;
