@@ -11,6 +11,7 @@ find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PNG REQUIRED)
+find_package(X11 REQUIRED)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # cpp-httplib, the HTTP(S) client of the desktop build, in a module of its own (its library sets
 # OpenSSL up as it loads).
@@ -22,6 +23,11 @@ add_library(dep_sdl INTERFACE)
 # Pictures are decoded with libpng and libjpeg directly (engine/render/ImageDecode*).
 target_link_libraries(dep_sdl INTERFACE SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer PNG::PNG)
 add_library(dep::sdl ALIAS dep_sdl)
+
+# Xlib, for the window's updates without SDL's round trip (SDL itself loads the same library).
+add_library(dep_x11 INTERFACE)
+target_link_libraries(dep_x11 INTERFACE X11::X11)
+add_library(dep::x11 ALIAS dep_x11)
 
 add_library(dep_fontconfig INTERFACE)
 target_link_libraries(dep_fontconfig INTERFACE PkgConfig::FONTCONFIG)

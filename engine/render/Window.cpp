@@ -3,6 +3,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/ImageImpl.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/SurfacePresenter.h"
 
 #include <SDL.h>
 
@@ -156,6 +157,7 @@ struct Window::Impl {
     bool accelerated = false;
     bool controllers = false;  // holds a game controller subsystem reference
     std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<SurfacePresenter> presenter;  // the software path's cheaper updates, if any
     SDL_Rect windowed{};        // the place and size to come back to from full screen
     bool ownFullScreen = false;  // full screen made by hand (no window manager)
 
@@ -165,6 +167,7 @@ struct Window::Impl {
         return FrameMapping::letterboxed(options.frameW, options.frameH, ow, oh);
     }
     ~Impl() {
+        presenter.reset();
         renderer.reset();
         if (sdl) SDL_DestroyRenderer(sdl);
         if (window) SDL_DestroyWindow(window);
@@ -217,6 +220,7 @@ std::unique_ptr<Window> Window::open(const Options& o, Log& log) {
              std::to_string(h) + " points");
     impl->renderer = std::make_unique<SdlRenderer>(impl->sdl);
     impl->renderer->setPartialRedraw(partialRedraw(impl->accelerated, log));
+    if (!impl->accelerated) impl->presenter = SurfacePresenter::make(impl->window);
     return std::make_unique<Window>(std::move(impl));
 }
 
@@ -229,7 +233,9 @@ void Window::present(const Node& root, Color4 clear, const Node* under) {
     } else if (!r.lastDamage().empty()) {
         // The software path draws into the window's surface, which keeps its pixels: only
         // the rectangles drawn anew go to the display.
-        SDL_UpdateWindowSurfaceRects(impl_->window, r.lastDamage().data(), static_cast<int>(r.lastDamage().size()));
+        const std::vector<SDL_Rect>& rects = r.lastDamage();
+        if (!impl_->presenter || !impl_->presenter->show(rects))
+            SDL_UpdateWindowSurfaceRects(impl_->window, rects.data(), static_cast<int>(rects.size()));
     }
 }
 
