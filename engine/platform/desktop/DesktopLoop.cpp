@@ -127,20 +127,18 @@ void DesktopLoop::redrawIfDirty() {
     scene->clearDirty();
 }
 
-// Handles events as they come until the deadline, without spinning. The wait pumps the
-// window's events; a frame that overran its time pumps them without waiting.
+// Sleeps until the deadline, then pumps the window's events once. A frame is due at the
+// deadline whatever comes meanwhile, and its events are handled at its start, before the
+// game time advances, as they were when handled on arrival: what shows is the same, while
+// waiting on SDL's event queue cost two more pumps of the X connection a frame (about a dozen
+// reads of its socket).
 void DesktopLoop::waitUntil(std::uint64_t deadline) {
-    const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
-    bool pumped = false;
-    while (running_ && !minimised_) {
-        const std::uint64_t now = SDL_GetPerformanceCounter();
-        if (now >= deadline) break;
-        const int ms = std::max(1, static_cast<int>(std::ceil(static_cast<double>(deadline - now) / perMs)));
-        SDL_Event e;
-        pumped = true;
-        if (SDL_WaitEventTimeout(&e, ms)) handle(e);
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (now < deadline) {
+        const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+        SDL_Delay(static_cast<Uint32>(std::ceil(static_cast<double>(deadline - now) / perMs)));
     }
-    if (!pumped) SDL_PumpEvents();
+    SDL_PumpEvents();
 }
 
 // Nothing moves and nothing shows anew for at least kStillSeconds: blocks until an event
