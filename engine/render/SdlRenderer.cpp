@@ -114,20 +114,39 @@ void SdlRenderer::runWhole() {
     lastPixels_ = static_cast<std::int64_t>(visible_.w) * visible_.h;
 }
 
-// Each rectangle of the region on its own: the clear (unless a call covers the frame), then
-// every call that meets it, clipped to it.
+// Whether the call paints every pixel of the rectangle whatever lay there: an opaque fill, or
+// an opaque picture copied unfaded and upright (both drawn without blending).
+bool SdlRenderer::hidesBelow(const Op& op, const SDL_Rect& rect) {
+    using Kind = Op::Kind;
+    const bool opaque = op.kind == Kind::Fill ? op.color.a == 255
+                        : (op.kind == Kind::Copy || op.kind == Kind::CopyEx) && op.texture->opaque && op.color.a == 255;
+    return opaque && op.rect.x <= rect.x && op.rect.y <= rect.y && op.rect.x + op.rect.w >= rect.x + rect.w &&
+           op.rect.y + op.rect.h >= rect.y + rect.h;
+}
+
+// The first call that shows in the rectangle: the last one that hides what lies below it there,
+// if any (the clear is then hidden as well).
+std::optional<std::size_t> SdlRenderer::lastHidingIn(const SDL_Rect& rect) const {
+    for (std::size_t i = ops_.size(); i-- > firstShown_;)
+        if (hidesBelow(ops_[i], rect)) return i;
+    return std::nullopt;
+}
+
+// Each rectangle of the region on its own: the clear (unless a call covers the frame or the
+// rectangle), then every call that meets it and is not hidden there, clipped to it.
 void SdlRenderer::runDamaged() {
     SDL_GetRenderDrawColor(r_, &drawColor_.r, &drawColor_.g, &drawColor_.b, &drawColor_.a);
     for (const SDL_Rect& rect : damage_.rects()) {
         SDL_RenderSetClipRect(r_, &rect);
-        if (!covered_) {
+        const std::optional<std::size_t> hiding = lastHidingIn(rect);
+        if (!covered_ && !hiding) {
             SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
             blend_ = SDL_BLENDMODE_NONE;
             SDL_SetRenderDrawColor(r_, clear_.r, clear_.g, clear_.b, clear_.a);
             drawColor_ = clear_;
             SDL_RenderFillRect(r_, &rect);
         }
-        for (std::size_t i = firstShown_; i < ops_.size(); ++i)
+        for (std::size_t i = hiding.value_or(firstShown_); i < ops_.size(); ++i)
             if (meets(ops_[i].box, rect)) run(ops_[i]);
     }
     SDL_RenderSetClipRect(r_, nullptr);

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -120,6 +121,7 @@ private:
         SDL_Vertex v[4]{};
     };
     static bool sameDrawing(const Op& a, const Op& b);
+    static bool hidesBelow(const Op& op, const SDL_Rect& rect);
     CachedTexture* texture(const Image& image);
     SDL_Texture* createTexture(Image::Impl& picture);
     void setDrawColor(Color4 c);
@@ -137,6 +139,7 @@ private:
     // Finds the boxes that differ from the last frame; false when the frame must be drawn whole.
     bool findDamage();
     void runDamaged();
+    std::optional<std::size_t> lastHidingIn(const SDL_Rect& rect) const;
     void keepForNextFrame();
 
     SDL_Renderer* r_;

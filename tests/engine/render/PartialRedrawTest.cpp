@@ -57,9 +57,9 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
 };
 
-// A picture with a gradient, a hard corner and a soft alpha edge, so that scaling, filtering,
-// flipping and turning all show.
-std::shared_ptr<Image> picture(int w, int h, std::uint8_t hue) {
+// A picture with a gradient, a hard corner and a soft alpha edge (unless opaque), so that
+// scaling, filtering, flipping and turning all show; an opaque one hides what lies below it.
+std::shared_ptr<Image> picture(int w, int h, std::uint8_t hue, bool opaque = false) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -67,7 +67,7 @@ std::shared_ptr<Image> picture(int w, int h, std::uint8_t hue) {
             p[0] = static_cast<std::uint8_t>(x * 255 / w);
             p[1] = hue;
             p[2] = static_cast<std::uint8_t>(y * 255 / h);
-            p[3] = x < w / 4 && y < h / 4 ? 255 : static_cast<std::uint8_t>(255 - y * 200 / h);
+            p[3] = opaque || (x < w / 4 && y < h / 4) ? 255 : static_cast<std::uint8_t>(255 - y * 200 / h);
         }
     return imageFromSurface(s);
 }
@@ -77,7 +77,7 @@ class Changes {
 public:
     Changes(Scene& scene, std::uint32_t seed, bool covered) : scene_(scene), rng_(seed) {
         if (covered) scene_.addChild(std::make_unique<ColorRect>(Color4{40, 60, 80, 255}, Size{640, 1136}), -10);
-        pictures_ = {picture(64, 48, 30), picture(100, 100, 200), picture(17, 33, 120)};
+        pictures_ = {picture(64, 48, 30), picture(100, 100, 200), picture(17, 33, 120), picture(150, 110, 60, true)};
         font_ = Font::open("Liberation Sans", 28, log_);
         for (int i = 0; i < 12; ++i) add();
     }
