@@ -117,7 +117,8 @@ double DesktopLoop::secondsUntilDue() const {
 
 void DesktopLoop::advance(double elapsed) {
     const FrameSteps steps = fixedStep_ > 0 ? FrameSteps::fixed(elapsed, fixedStep_, carried_) : FrameSteps::split(elapsed);
-    for (int i = 0; i < steps.count; ++i) call([&] { director_.step(steps.dt[i]); });
+    // Two small captures fit inside the std::function the guard takes: no allocation a step.
+    for (int i = 0; i < steps.count; ++i) call([this, dt = steps.dt[i]] { director_.step(dt); });
 }
 
 void DesktopLoop::setLaunchScreen(std::unique_ptr<Node> screen, Color4 background) {
