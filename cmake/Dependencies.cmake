@@ -24,9 +24,10 @@ add_library(dep_sdl INTERFACE)
 target_link_libraries(dep_sdl INTERFACE SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer PNG::PNG)
 add_library(dep::sdl ALIAS dep_sdl)
 
-# Xlib, for the window's updates without SDL's round trip (SDL itself loads the same library).
+# Xlib and its shared-memory extension, for the window's updates without SDL's round trip
+# (SDL itself loads the same libraries).
 add_library(dep_x11 INTERFACE)
-target_link_libraries(dep_x11 INTERFACE X11::X11)
+target_link_libraries(dep_x11 INTERFACE X11::X11 X11::Xext)
 add_library(dep::x11 ALIAS dep_x11)
 
 add_library(dep_fontconfig INTERFACE)

@@ -27,6 +27,7 @@ Node::Node() = default;
 
 Node::~Node() {
     if (life_) *life_ = false;
+    if (activeSlot_ >= 0 && scene_ && scene_ != this) scene_->forgetActive(*this);
 }
 
 std::shared_ptr<bool> Node::lifeToken() const {
@@ -44,7 +45,10 @@ void Node::adopt(std::unique_ptr<Node> child, int z, int tag) {
     Node* raw = child.get();
     children_.push_back(std::move(child));
     drawOrderValid_ = false;
-    if (scene_) raw->setSceneRecursive(scene_);
+    if (scene_) {
+        scene_->treeChanged();
+        raw->setSceneRecursive(scene_);
+    }
     markDirty();
 }
 
@@ -54,6 +58,7 @@ std::unique_ptr<Node> Node::detachChild(Node* child) {
     if (it == children_.end()) return nullptr;
     std::unique_ptr<Node> owned = std::move(*it);
     children_.erase(it);
+    if (scene_) scene_->treeChanged();
     owned->parent_ = nullptr;
     owned->setSceneRecursive(nullptr);
     drawOrderValid_ = false;
@@ -80,7 +85,9 @@ void Node::removeAllChildren() {
 void Node::setSceneSelf() { scene_ = static_cast<Scene*>(this); }
 
 void Node::setSceneRecursive(Scene* s) {
+    if (activeSlot_ >= 0) scene_->forgetActive(*this);
     scene_ = s;
+    if (s && !actions_.empty()) s->noteActive(*this);
     for (auto& c : children_) c->setSceneRecursive(s);
 }
 
@@ -120,13 +127,18 @@ void Node::setZOrder(int z) {
 }
 
 void Node::setVisible(bool v) { if (v != visible_) { visible_ = v; markDirty(); } }
-void Node::setPosition(Vec2 p) { if (!(p == pos_)) { pos_ = p; markDirty(); } }
-void Node::setAnchor(Vec2 a) { if (!(a == anchor_)) { anchor_ = a; markDirty(); } }
-void Node::setSize(Size s) { if (!(s == size_)) { size_ = s; markDirty(); } }
+void Node::setPosition(Vec2 p) { if (!(p == pos_)) { pos_ = p; placed(); } }
+void Node::setAnchor(Vec2 a) { if (!(a == anchor_)) { anchor_ = a; placed(); } }
+void Node::setSize(Size s) { if (!(s == size_)) { size_ = s; placed(); } }
 void Node::setScale(float sx, float sy) {
-    if (sx != scaleX_ || sy != scaleY_) { scaleX_ = sx; scaleY_ = sy; markDirty(); }
+    if (sx != scaleX_ || sy != scaleY_) { scaleX_ = sx; scaleY_ = sy; placed(); }
 }
-void Node::setRotation(float d) { if (d != rotation_) { rotation_ = d; markDirty(); } }
+void Node::setRotation(float d) { if (d != rotation_) { rotation_ = d; placed(); } }
+
+void Node::placed() {
+    localValid_ = false;
+    markDirty();
+}
 void Node::setOpacity(std::uint8_t o) { if (o != opacity_) { opacity_ = o; markDirty(); } }
 void Node::setColor(Color3 c) { if (!(c == color_)) { color_ = c; markDirty(); } }
 
@@ -137,6 +149,14 @@ void Node::markDirty() {
 }
 
 Affine Node::localTransform() const {
+    if (!localValid_) {
+        local_ = computeLocalTransform();
+        localValid_ = true;
+    }
+    return local_;
+}
+
+Affine Node::computeLocalTransform() const {
     const float rad = -rotation_ * std::numbers::pi_v<float> / 180.0f;  // clockwise
     const float cs = std::cos(rad), sn = std::sin(rad);
     const float ax = anchor_.x * size_.width, ay = anchor_.y * size_.height;
@@ -168,6 +188,7 @@ ActionId Node::runAction(std::unique_ptr<Action> action) {
     if (!action) return 0;
     const ActionId id = nextActionId_++;
     actions_.push_back(std::make_unique<RunningAction>(RunningAction{id, std::move(action)}));
+    if (activeSlot_ < 0 && scene_) scene_->noteActive(*this);
     RunningAction* ra = actions_.back().get();
     {
         DepthGuard guard(actionDepth_);
@@ -237,6 +258,7 @@ std::size_t Node::runningActionCount() const {
 void Node::compactActions() {
     if (actionDepth_ > 0) return;
     std::erase_if(actions_, [](const std::unique_ptr<RunningAction>& ra) { return !ra->alive; });
+    if (actions_.empty() && activeSlot_ >= 0) scene_->forgetActive(*this);
 }
 
 bool Node::onTouch(const TouchEvent& ev) {

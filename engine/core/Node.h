@@ -136,31 +136,39 @@ protected:
     void setSceneSelf();
 
 private:
+    friend class Scene;  // keeps the list of nodes with actions and their step order
     struct RunningAction;
     void adopt(std::unique_ptr<Node> child, int z, int tag);
     void setSceneRecursive(Scene* s);
     void stopActionsRecursive();
     void compactActions();
+    // A change of position, anchor, size, scale or rotation.
+    void placed();
+    Affine computeLocalTransform() const;
+
+    // What drawing reads of every visible node, side by side: a drawn frame walks the tree
+    // from node to node, and few cache lines a node keep that walk short.
+    std::vector<std::unique_ptr<Node>> children_;
+    mutable std::vector<Node*> drawOrder_;
+    mutable Affine local_;  // localTransform(), kept until the node is placed anew
+    Size size_;
+    Color3 color_;
+    std::uint8_t opacity_ = 255;
+    bool visible_ = true;
+    mutable bool localValid_ = false;
+    mutable bool drawOrderValid_ = true;
 
     Node* parent_ = nullptr;
     Scene* scene_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
-    mutable std::vector<Node*> drawOrder_;
-    mutable bool drawOrderValid_ = true;
-    std::uint64_t arrival_ = 0;
-    std::uint64_t nextArrival_ = 0;
-
-    int tag_ = kNoTag;
-    std::string name_;
-    int z_ = 0;
-    bool visible_ = true;
     Vec2 pos_;
     Vec2 anchor_;
-    Size size_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
-    std::uint8_t opacity_ = 255;
-    Color3 color_;
+    int z_ = 0;
+    std::uint64_t arrival_ = 0;
+    std::uint64_t nextArrival_ = 0;
+    int tag_ = kNoTag;
+    std::string name_;
 
     std::vector<std::unique_ptr<RunningAction>> actions_;
     ActionId nextActionId_ = 1;
@@ -171,6 +179,13 @@ private:
     bool swallow_ = true;
     TouchHandler touchHandler_;
     mutable std::shared_ptr<bool> life_;
+
+    // Kept by the scene: the slot in its list of nodes with actions (-1: none), the place
+    // in the tree's pre-order as numbered for a step, and the last step that reached it.
+    int activeSlot_ = -1;
+    std::uint64_t orderEpoch_ = 0;
+    std::size_t orderIndex_ = 0;
+    std::uint64_t steppedIn_ = 0;
 
 protected:
     bool dirty_ = true;  // meaningful on the root of a tree

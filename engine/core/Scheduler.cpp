@@ -48,24 +48,19 @@ void Scheduler::update(float dt) {
             if (--s.depth_ == 0) std::erase_if(s.timers_, [](const Timer& t) { return !t.alive; });
         }
     } guard(*this);
-    // Iterate over the ids present now: a call-back may add or cancel timers.
-    std::vector<TimerId> ids;
-    ids.reserve(timers_.size());
-    for (auto& t : timers_) ids.push_back(t.id);
-    for (TimerId id : ids) {
-        Timer* t = find(id);
-        if (!t) continue;
-        if (t->interval <= 0) {
-            Callback fn = t->fn;  // the timer may be cancelled inside
-            fn(dt);
+    // The timers present now: those a call-back adds come after them.
+    const std::size_t present = timers_.size();
+    for (std::size_t i = 0; i < present; ++i) {
+        Timer& t = timers_[i];
+        if (!t.alive) continue;
+        if (t.interval <= 0) {
+            t.fn(dt);
             continue;
         }
-        t->elapsed += dt;
-        while ((t = find(id)) && t->elapsed >= t->interval - 1e-6 && !paused_) {
-            t->elapsed -= t->interval;
-            const float interval = t->interval;
-            Callback fn = t->fn;
-            fn(interval);
+        t.elapsed += dt;
+        while (t.alive && t.elapsed >= t.interval - 1e-6 && !paused_) {
+            t.elapsed -= t.interval;
+            t.fn(t.interval);
         }
     }
 }

@@ -6,8 +6,8 @@
 // step fires it as often as it should; interval 0 fires once every step. Timers added during
 // an update first run in the next one.
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <vector>
 
 namespace engine {
 
@@ -38,7 +38,9 @@ private:
         bool alive = true;
     };
     Timer* find(TimerId id);
-    std::vector<Timer> timers_;
+    // A deque: a call-back that schedules a timer leaves the running one where it is.
+    // Cancelled timers are erased when no update is under way.
+    std::deque<Timer> timers_;
     TimerId nextId_ = 1;
     bool paused_ = false;
     int depth_ = 0;

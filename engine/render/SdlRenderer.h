@@ -67,7 +67,7 @@ public:
     // Turns partial redraw on or off; the next frame is drawn whole.
     void setPartialRedraw(bool on);
     // The next frame is drawn whole (the target lost its pixels).
-    void invalidate() { prev_.clear(); prevValid_ = false; }
+    void invalidate() { prev_.clear(); prevFirst_ = 0; prevValid_ = false; }
     // Whether the last frame was drawn whole, and else the rectangles drawn anew (none when
     // nothing changed).
     bool lastFrameWhole() const { return lastWhole_; }
@@ -168,10 +168,11 @@ private:
     bool covered_ = false;
     std::size_t lastCalls_ = 0, lastHidden_ = 0;
     bool lastCovered_ = false;
-    // Partial redraw: the last frame's shown calls and what they were drawn under.
+    // Partial redraw: the last frame's calls (shown from prevFirst_ on) and what they were drawn under.
     bool partial_ = false;
     bool prevValid_ = false;
     std::vector<Op> prev_;
+    std::size_t prevFirst_ = 0;
     Color4 prevClear_;
     SDL_Rect prevArea_{}, prevVisible_{};
     bool prevCovered_ = false;

@@ -78,29 +78,30 @@ bool SdlRenderer::findDamage() {
         covered_ != prevCovered_ || (!covered_ && !(clear_ == prevClear_)))
         return false;
     damage_.reset(visible_);
-    const std::size_t oldCount = prev_.size(), newCount = ops_.size() - firstShown_;
+    const Op* prev = prev_.data() + prevFirst_;
+    const std::size_t oldCount = prev_.size() - prevFirst_, newCount = ops_.size() - firstShown_;
     const auto next = [&](std::size_t j) -> const Op& { return ops_[firstShown_ + j]; };
     std::size_t i = 0, j = 0;
     while (i < oldCount && j < newCount) {
-        if (sameDrawing(prev_[i], next(j))) {
+        if (sameDrawing(prev[i], next(j))) {
             ++i, ++j;
             continue;
         }
         std::size_t added = 0, gone = 0;
         for (std::size_t d = 1; d <= kLookAhead && !added && j + d < newCount; ++d)
-            if (sameDrawing(prev_[i], next(j + d))) added = d;
+            if (sameDrawing(prev[i], next(j + d))) added = d;
         for (std::size_t d = 1; d <= kLookAhead && !gone && i + d < oldCount; ++d)
-            if (sameDrawing(prev_[i + d], next(j))) gone = d;
+            if (sameDrawing(prev[i + d], next(j))) gone = d;
         if (added && (!gone || added <= gone)) {
             for (; added > 0; --added) damage_.add(next(j++).box);
         } else if (gone) {
-            for (; gone > 0; --gone) damage_.add(prev_[i++].box);
+            for (; gone > 0; --gone) damage_.add(prev[i++].box);
         } else {
-            damage_.add(prev_[i++].box);
+            damage_.add(prev[i++].box);
             damage_.add(next(j++).box);
         }
     }
-    for (; i < oldCount; ++i) damage_.add(prev_[i].box);
+    for (; i < oldCount; ++i) damage_.add(prev[i].box);
     for (; j < newCount; ++j) damage_.add(next(j).box);
     damage_.merge();
     // Grow the region until no call that must not be clipped is cut by it.
@@ -118,7 +119,10 @@ bool SdlRenderer::findDamage() {
 void SdlRenderer::keepForNextFrame() {
     prevValid_ = partial_;
     if (!partial_) return;
-    prev_.assign(ops_.begin() + static_cast<std::ptrdiff_t>(firstShown_), ops_.end());
+    // The frame's calls become the last frame's by a swap (no copy); the swapped-in list is
+    // cleared for the next frame's calls, keeping its room.
+    prev_.swap(ops_);
+    prevFirst_ = firstShown_;
     prevClear_ = clear_;
     prevArea_ = area_;
     prevVisible_ = visible_;

@@ -37,6 +37,9 @@ import xscreen  # noqa: E402
 PEERS = [("ltris", "/usr/games/ltris", None), ("gemdropx", "/usr/games/gemdropx", "space")]
 SCREEN = "1280x1400x24"
 SETTLE = 2.0  # seconds from launch (or a click) to the start of a measurement
+# The games are seeded: the same blocks come in every run, so that runs compare (the peers
+# cannot be seeded).
+SEED = "1"
 STARTUP_RUNS = 7
 
 
@@ -140,7 +143,7 @@ def game_session(tilvane, points, resources, env, data_dir, seconds, xserver):
     past_the_help(tilvane, resources, env, data_dir)
     out = {}
     log = open(os.path.join(data_dir, "window.log"), "w")
-    proc = subprocess.Popen([tilvane, "--data-dir", data_dir, "--resources", resources], env=env,
+    proc = subprocess.Popen([tilvane, "--seed", SEED, "--data-dir", data_dir, "--resources", resources], env=env,
                             stdout=log, stderr=log)
     try:
         origin = window_origin(env, "Tilvane")
@@ -174,7 +177,7 @@ def game_session(tilvane, points, resources, env, data_dir, seconds, xserver):
 def whole_redraw_play(tilvane, points, resources, env, data_dir, seconds, xserver):
     """Play once more, with every frame drawn and shown whole: what partial redraw saves."""
     past_the_help(tilvane, resources, env, data_dir)
-    proc = subprocess.Popen([tilvane, "--data-dir", data_dir, "--resources", resources],
+    proc = subprocess.Popen([tilvane, "--seed", SEED, "--data-dir", data_dir, "--resources", resources],
                             env=dict(env, TILVANE_REDRAW="whole"), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         origin = window_origin(env, "Tilvane")

@@ -94,8 +94,14 @@ void DesktopLoop::takeEvents() {
     while (running_ && !minimised_ && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
 }
 
-// Queues the game controllers' button and hot-plug events.
-void DesktopLoop::readControllers() { SDL_GameControllerUpdate(); }
+// Queues the game controllers' button and hot-plug events. Open controllers are read every
+// frame; with none open only hot-plugging is looked for, every kHotPlugFrames frames: SDL's
+// look through the input devices costs about 6 % of a play frame's main thread.
+void DesktopLoop::readControllers() {
+    if (controllers_.empty() && ++framesSinceHotPlugLook_ < kHotPlugFrames) return;
+    framesSinceHotPlugLook_ = 0;
+    SDL_GameControllerUpdate();
+}
 
 std::uint64_t DesktopLoop::ticks(double s) const {
     return static_cast<std::uint64_t>(s * static_cast<double>(SDL_GetPerformanceFrequency()));
@@ -111,7 +117,8 @@ double DesktopLoop::secondsUntilDue() const {
 
 void DesktopLoop::advance(double elapsed) {
     const FrameSteps steps = fixedStep_ > 0 ? FrameSteps::fixed(elapsed, fixedStep_, carried_) : FrameSteps::split(elapsed);
-    for (int i = 0; i < steps.count; ++i) call([&] { director_.step(steps.dt[i]); });
+    // Two small captures fit inside the std::function the guard takes: no allocation a step.
+    for (int i = 0; i < steps.count; ++i) call([this, dt = steps.dt[i]] { director_.step(dt); });
 }
 
 void DesktopLoop::setLaunchScreen(std::unique_ptr<Node> screen, Color4 background) {

@@ -117,6 +117,8 @@ private:
     double fixedStep_ = 0;
     double carried_ = 0;            // fixed-step time not yet stepped
     std::vector<int> controllers_;  // instance ids of the open game controllers
+    static constexpr int kHotPlugFrames = 30;  // a controller plugged in shows within half a second
+    int framesSinceHotPlugLook_ = kHotPlugFrames;
     Color4 clear_{0, 0, 0, 255};
     std::unique_ptr<Node> launch_;
     Color4 launchBackground_;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -45,6 +47,19 @@ TEST(CoreScheduler, TimerAddedInCallBackStartsNextUpdate) {
     EXPECT_EQ(inner, 0);
     s.update(0.1f);
     EXPECT_EQ(inner, 1);
+}
+
+TEST(CoreScheduler, CallBackThatSchedulesManyTimersRunsOnWithItsOwnState) {
+    Scheduler s;
+    std::vector<std::string> seen;
+    const std::vector<std::string> words(8, std::string(40, 'w'));  // held by the call-back, on the heap
+    s.schedule([&, words](float) {
+        for (int i = 0; i < 200; ++i) s.schedule([](float) {}, 1);
+        seen = words;  // still its own after the timers grew
+    }, 0.1f);
+    s.update(0.25f);  // due twice in one update
+    EXPECT_EQ(seen, words);
+    EXPECT_EQ(s.count(), 401u);
 }
 
 TEST(CoreScheduler, PauseSwitchHoldsEveryTimer) {
