@@ -52,13 +52,10 @@ bool secondDeviceOpens() {
 }
 
 // The effects' device buffer (0: the effects share the mixer's device). Where there is one
-// device only, the mixer's buffers are made short again for the effects' sake, but for SDL's
-// dummy driver, which plays nothing and so has no click to keep prompt.
+// device only, the mixer's buffers are made short again for the effects' sake.
 int effectFramesOrShareMixer() {
     if (kMusicFrames == kEffectFrames) return 0;
     if (secondDeviceOpens()) return kEffectFrames;
-    const char* driver = SDL_GetCurrentAudioDriver();
-    if (driver && SDL_strcmp(driver, "dummy") == 0) return 0;
     Mix_CloseAudio();
     return openMixer(kEffectFrames) ? 0 : -1;
 }

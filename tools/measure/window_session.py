@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The windowed measurements, under a private Xvfb, all in one run:
 
-  - CPU seconds per displayed second of tilvane in its window (software path, dummy audio
-    driver) at the main menu, at the menu once it stands still, in play, on the pause panel
+  - CPU seconds per displayed second of tilvane in its window (software path, SDL's disk audio
+    driver writing to /dev/null: it sleeps a buffer at a time as a sound card does, and it
+    opens a second device, as a sound server does) at the main menu, at the menu once it stands still, in play, on the pause panel
     and minimised (the window unmapped), from /proc/PID/stat over SECONDS each, and the X
     server's CPU over the same stretch (its share of drawing the window); its peak resident
     memory at the end; in play once more with every frame drawn whole (TILVANE_REDRAW=whole);
@@ -273,7 +274,8 @@ def main():
     xvfb = Xvfb()
     result = {"seconds": seconds, "display": SCREEN}
     try:
-        env = dict(os.environ, DISPLAY=xvfb.display, SDL_AUDIODRIVER="dummy", TILVANE_RENDERER="software")
+        env = dict(os.environ, DISPLAY=xvfb.display, SDL_AUDIODRIVER="disk",
+                   SDL_DISKAUDIOFILE=os.devnull, TILVANE_RENDERER="software")
         env.pop("SDL_VIDEODRIVER", None)
         game_dir, whole_dir = os.path.join(work, "game"), os.path.join(work, "whole")
         os.makedirs(game_dir)
