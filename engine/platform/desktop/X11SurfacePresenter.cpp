@@ -1,10 +1,10 @@
-// Shows the window surface's changed rectangles through a shared-memory image of our own,
-// without a round trip. SDL's update puts its shared image and then waits for the server
+// Shows the window surface's changed rectangles through shared memory of our own, without a
+// round trip. SDL's update puts its shared image and then waits for the server
 // (XSync) every frame. Sending the pixels in the request instead (XPutImage) needs no wait
-// but costs as much again in the socket. Here the changed rows are copied into our image and
-// put with a completion event; Xlib notes the event's sequence number when the event pump
-// reads it, so the next frame knows whether the server is done with the image before
-// copying into it again, and waits for the server only when it is not (rare: the pump runs a
+// but costs as much again in the socket. Here the changed rows are copied, packed, into a
+// segment of our own and put with a completion event; Xlib notes the event's sequence number
+// when the event pump reads it, so the next frame knows whether the server is done with the
+// segment before copying into it again, and waits for the server only when it is not (rare: the pump runs a
 // frame apart). Displays without the shared-memory extension, and updates of most of the
 // frame, stay with SDL's update.
 #include "engine/render/SurfacePresenter.h"
@@ -16,6 +16,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -51,46 +52,43 @@ bool attach(Display* d, XShmSegmentInfo& segment) {
     return sent && !attachRefused;
 }
 
-// A shared-memory image of one size, attached to the display; unusable when that fails.
-class SharedImage {
+// A shared-memory segment attached to the display; unusable when that fails.
+class SharedSegment {
 public:
-    SharedImage(Display* d, Visual* visual, int depth, int w, int h) : display_(d) {
-        image_ = XShmCreateImage(d, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment_,
-                                 static_cast<unsigned>(w), static_cast<unsigned>(h));
-        if (!image_ || image_->bits_per_pixel != 32) return;
-        segment_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * h, IPC_CREAT | 0600);
-        if (segment_.shmid < 0) return;
-        void* at = shmat(segment_.shmid, nullptr, 0);
-        shmctl(segment_.shmid, IPC_RMID, nullptr);  // gone once both sides detach
+    SharedSegment(Display* d, std::size_t bytes) : display_(d), bytes_(bytes) {
+        info_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (info_.shmid < 0) return;
+        void* at = shmat(info_.shmid, nullptr, 0);
+        shmctl(info_.shmid, IPC_RMID, nullptr);  // gone once both sides detach
         if (at == reinterpret_cast<void*>(-1)) return;
-        segment_.shmaddr = image_->data = static_cast<char*>(at);
-        segment_.readOnly = True;
-        attached_ = attach(d, segment_);
+        info_.shmaddr = static_cast<char*>(at);
+        info_.readOnly = True;
+        attached_ = attach(d, info_);
     }
-    ~SharedImage() {
+    ~SharedSegment() {
         if (attached_) {
-            XShmDetach(display_, &segment_);
+            XShmDetach(display_, &info_);
             XSync(display_, False);  // the server lets go before the memory does
         }
-        if (segment_.shmaddr) shmdt(segment_.shmaddr);
-        if (image_) {
-            image_->data = nullptr;  // not Xlib's to free
-            XDestroyImage(image_);
-        }
+        if (info_.shmaddr) shmdt(info_.shmaddr);
     }
-    SharedImage(const SharedImage&) = delete;
-    SharedImage& operator=(const SharedImage&) = delete;
+    SharedSegment(const SharedSegment&) = delete;
+    SharedSegment& operator=(const SharedSegment&) = delete;
 
     bool usable() const { return attached_; }
-    bool fits(const SDL_Surface& s) const { return image_->width == s.w && image_->height == s.h; }
-    XImage& image() { return *image_; }
+    std::size_t bytes() const { return bytes_; }
+    XShmSegmentInfo& info() { return info_; }
 
 private:
     Display* display_;
-    XShmSegmentInfo segment_{};
-    XImage* image_ = nullptr;
+    std::size_t bytes_;
+    XShmSegmentInfo info_{};
     bool attached_ = false;
 };
+
+// The rectangles' rows, packed one after the other: a segment holds what one update needs,
+// not a whole frame (only pages written count as the process's memory).
+std::size_t bytesOf(const std::vector<SDL_Rect>& rects) { return static_cast<std::size_t>(pixelsOf(rects)) * 4; }
 
 class X11SurfacePresenter final : public SurfacePresenter {
 public:
@@ -101,7 +99,7 @@ public:
         gc_ = XCreateGC(display_, xwindow_, GCGraphicsExposures, &values);
     }
     ~X11SurfacePresenter() override {
-        image_.reset();
+        segment_.reset();
         XFreeGC(display_, gc_);
     }
     X11SurfacePresenter(const X11SurfacePresenter&) = delete;
@@ -110,17 +108,15 @@ public:
     bool show(const std::vector<SDL_Rect>& rects) override {
         if (pixelsOf(rects) > kMaxCopiedPixels || !sameXWindow()) return false;
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (!surface || surface->format->BytesPerPixel != 4 || !imageFor(*surface)) return false;
-        waitUntilServerIsDone();
+        if (!surface || surface->format->BytesPerPixel != 4) return false;
         const SDL_Rect bounds{0, 0, surface->w, surface->h};
-        for (const SDL_Rect& r : rects) {
-            SDL_Rect c{};
-            if (!SDL_IntersectRect(&r, &bounds, &c)) continue;
-            copy(*surface, c);
-            lastPut_ = NextRequest(display_);
-            XShmPutImage(display_, xwindow_, gc_, &image_->image(), c.x, c.y, c.x, c.y, static_cast<unsigned>(c.w),
-                         static_cast<unsigned>(c.h), True);
-        }
+        std::vector<SDL_Rect> clipped;
+        for (const SDL_Rect& r : rects)
+            if (SDL_Rect c{}; SDL_IntersectRect(&r, &bounds, &c)) clipped.push_back(c);
+        if (!segmentFor(bytesOf(clipped))) return false;
+        waitUntilServerIsDone();
+        std::size_t offset = 0;
+        for (const SDL_Rect& c : clipped) offset += put(*surface, c, offset);
         XFlush(display_);
         return true;
     }
@@ -133,27 +129,42 @@ private:
         SDL_VERSION(&info.version);
         return SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.window == xwindow_;
     }
-    // An image of the surface's size, made again when the window changed size.
-    bool imageFor(const SDL_Surface& s) {
-        if (image_ && image_->fits(s)) return true;
-        image_.reset();
+    // A segment of at least `bytes`, made anew (twice as large) when the last one is too small.
+    bool segmentFor(std::size_t bytes) {
+        if (segment_ && segment_->bytes() >= bytes) return true;
+        const std::size_t size = std::max({bytes, segment_ ? 2 * segment_->bytes() : 0, kFirstSegmentBytes});
+        waitUntilServerIsDone();
+        segment_.reset();
         lastPut_ = 0;
-        image_ = std::make_unique<SharedImage>(display_, visual_, depth_, s.w, s.h);
-        if (image_->usable()) return true;
-        image_.reset();
+        segment_ = std::make_unique<SharedSegment>(display_, std::min(size, bytesOf({{0, 0, 1, kMaxCopiedPixels}})));
+        if (segment_->usable() && segment_->bytes() >= bytes) return true;
+        segment_.reset();
         return false;
     }
-    // The server reads the image when it handles a put, not when the put is sent.
+    // The server reads the segment when it handles a put, not when the put is sent.
     void waitUntilServerIsDone() {
         if (lastPut_ != 0 && XLastKnownRequestProcessed(display_) < lastPut_) XSync(display_, False);
     }
-    void copy(const SDL_Surface& s, const SDL_Rect& r) {
-        XImage& to = image_->image();
-        const size_t rowBytes = static_cast<size_t>(r.w) * 4;
-        for (int y = r.y; y < r.y + r.h; ++y)
-            std::memcpy(to.data + static_cast<ptrdiff_t>(y) * to.bytes_per_line + r.x * 4,
-                        static_cast<const char*>(s.pixels) + static_cast<ptrdiff_t>(y) * s.pitch + r.x * 4, rowBytes);
+    // Copies the rectangle's rows to the segment at `offset` and puts them; the bytes taken.
+    std::size_t put(const SDL_Surface& s, const SDL_Rect& r, std::size_t offset) {
+        XShmSegmentInfo& info = segment_->info();
+        XImage* image = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, info.shmaddr + offset,
+                                        &info, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+        if (!image) return 0;
+        const std::size_t taken = static_cast<std::size_t>(image->bytes_per_line) * r.h;
+        for (int y = 0; y < r.h; ++y)
+            std::memcpy(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
+                        static_cast<const char*>(s.pixels) + static_cast<std::ptrdiff_t>(r.y + y) * s.pitch + r.x * 4,
+                        static_cast<std::size_t>(r.w) * 4);
+        lastPut_ = NextRequest(display_);
+        XShmPutImage(display_, xwindow_, gc_, image, 0, 0, r.x, r.y, static_cast<unsigned>(r.w),
+                     static_cast<unsigned>(r.h), True);
+        image->data = nullptr;  // the segment's, not Xlib's to free
+        XDestroyImage(image);
+        return taken;
     }
+
+    static constexpr std::size_t kFirstSegmentBytes = 64 * 1024;  // a play frame's falling block, twice
 
     SDL_Window* window_;
     Display* display_;
@@ -161,7 +172,7 @@ private:
     Visual* visual_;
     int depth_;
     GC gc_{};
-    std::unique_ptr<SharedImage> image_;
+    std::unique_ptr<SharedSegment> segment_;
     unsigned long lastPut_ = 0;  // the sequence number of the last put
 };
 
@@ -174,6 +185,13 @@ std::unique_ptr<SurfacePresenter> SurfacePresenter::make(SDL_Window* window) {
     if (!XShmQueryExtension(info.info.x11.display)) return nullptr;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return nullptr;
+    // The rows are copied as they are: X must take 4 bytes a pixel, as the surface has them.
+    XShmSegmentInfo none{};
+    XImage* header = XShmCreateImage(info.info.x11.display, attributes.visual, static_cast<unsigned>(attributes.depth),
+                                     ZPixmap, nullptr, &none, 1, 1);
+    const bool fourBytes = header && header->bits_per_pixel == 32;
+    if (header) XDestroyImage(header);
+    if (!fourBytes) return nullptr;
     return std::make_unique<X11SurfacePresenter>(window, info.info.x11.display, info.info.x11.window,
                                                  attributes.visual, attributes.depth);
 }
