@@ -22,9 +22,10 @@
 namespace engine {
 namespace {
 
-// Above this many pixels an update goes through SDL's update (a full 640 x 1136 frame is
-// 727 040 pixels; a play frame's falling block about 8 000).
-constexpr long kMaxCopiedPixels = 160'000;
+// Above this many pixels an update goes through SDL's update, round trip and all, which
+// keeps our segment small (at most 256 KB; a full 640 x 1136 frame is 727 040 pixels, the
+// menu's pulsing button about 44 000, a play frame's falling block about 8 000).
+constexpr long kMaxCopiedPixels = 65'536;
 
 long pixelsOf(const std::vector<SDL_Rect>& rects) {
     long n = 0;
