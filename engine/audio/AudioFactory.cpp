@@ -1,5 +1,6 @@
 #include "engine/audio/AudioFactory.h"
 
+#include "engine/audio/EffectsDevice.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/platform/Log.h"
@@ -40,13 +41,9 @@ bool openMixer(int frames) {
 // Whether the driver opens a device beside the mixer's (SDL's dummy and browser drivers open
 // one only).
 bool secondDeviceOpens() {
-    SDL_AudioSpec spec{};
-    spec.freq = kMixRate;
-    spec.format = AUDIO_F32SYS;
-    spec.channels = kMixChannels;
-    spec.samples = kEffectFrames;
-    spec.callback = [](void*, Uint8* stream, int len) { SDL_memset(stream, 0, static_cast<std::size_t>(len)); };
-    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    SDL_AudioSpec format = EffectsDevice::format(kMixRate, kMixChannels, kEffectFrames);
+    format.callback = [](void*, Uint8* stream, int len) { SDL_memset(stream, 0, static_cast<std::size_t>(len)); };
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &format, nullptr, 0);
     if (id) SDL_CloseAudioDevice(id);
     return id != 0;
 }

@@ -8,15 +8,24 @@
 
 namespace engine {
 
-EffectsDevice::EffectsDevice(const SDL_AudioSpec& spec, const std::atomic<float>& musicPeak, float restSeconds)
-    : spec_(spec),
+SDL_AudioSpec EffectsDevice::format(int rate, int channels, int frames) {
+    SDL_AudioSpec f{};
+    f.freq = rate;
+    f.format = AUDIO_F32SYS;
+    f.channels = static_cast<Uint8>(channels);
+    f.samples = static_cast<Uint16>(frames);
+    return f;
+}
+
+EffectsDevice::EffectsDevice(const SDL_AudioSpec& wanted, const std::atomic<float>& musicPeak, float restSeconds)
+    : format_(wanted),
       musicPeak_(musicPeak),
-      restBuffers_(static_cast<std::size_t>(std::ceil(restSeconds * static_cast<float>(spec.freq) /
-                                                      static_cast<float>(std::max<Uint16>(1, spec.samples))))),
-      limiter_(spec.channels, spec.freq) {
-    spec_.format = AUDIO_F32SYS;
-    spec_.callback = &EffectsDevice::fill;
-    spec_.userdata = this;
+      restBuffers_(static_cast<std::size_t>(std::ceil(restSeconds * static_cast<float>(wanted.freq) /
+                                                      static_cast<float>(std::max<Uint16>(1, wanted.samples))))),
+      limiter_(wanted.channels, wanted.freq) {
+    format_.format = AUDIO_F32SYS;
+    format_.callback = &EffectsDevice::fill;
+    format_.userdata = this;
     voices_.reserve(kVoices);
     restSignal_ = SDL_CreateSemaphore(0);
     if (restSignal_) restThread_ = SDL_CreateThread(&EffectsDevice::restLoop, "audio-rest", this);
@@ -38,7 +47,7 @@ bool EffectsDevice::play(const Mix_Chunk& chunk, bool loop) {
     const std::lock_guard<std::mutex> lock(deviceMutex_);
     const bool opening = device_ == 0;
     // Without its resting thread the device would never close: better not to open it.
-    if (opening && restThread_) device_ = SDL_OpenAudioDevice(nullptr, 0, &spec_, nullptr, 0);
+    if (opening && restThread_) device_ = SDL_OpenAudioDevice(nullptr, 0, &format_, nullptr, 0);
     if (!device_) return false;
     SDL_LockAudioDevice(device_);
     const bool room = voices_.size() < kVoices;
@@ -91,7 +100,7 @@ void SDLCALL EffectsDevice::fill(void* self, Uint8* stream, int len) {
     }
     d.mix(out, samples);
     d.limiter_.setCeiling(std::max(0.0f, PeakLimiter::kDefaultCeiling - d.musicPeak_.load(std::memory_order_relaxed)));
-    d.limiter_.process(out, samples / static_cast<std::size_t>(d.spec_.channels));
+    d.limiter_.process(out, samples / static_cast<std::size_t>(d.format_.channels));
     d.peakIn_.store(d.limiter_.peakIn(), std::memory_order_relaxed);
     d.peakOut_.store(d.limiter_.peakOut(), std::memory_order_relaxed);
 }

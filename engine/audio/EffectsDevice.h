@@ -7,7 +7,7 @@
 // (closing waits for SDL's thread, up to a buffer, which the caller must not).
 //
 // Effects are the mixer's decoded chunks, already in the device's format (32-bit float; the
-// rate and channels of `spec`), summed here at full volume. A PeakLimiter on the sum keeps
+// rate and channels of `wanted`), summed here at full volume. A PeakLimiter on the sum keeps
 // it, plus the loudest music so far (`musicPeak`, from the other device), under the ceiling.
 //
 // play(), stopAll() and sounding() are for one thread (the main thread); the chunks must
@@ -29,8 +29,8 @@ namespace engine {
 
 class EffectsDevice {
 public:
-    // spec: rate, channels and buffer frames (the format must be AUDIO_F32SYS).
-    EffectsDevice(const SDL_AudioSpec& spec, const std::atomic<float>& musicPeak, float restSeconds);
+    // wanted: rate, channels and buffer frames (the format must be AUDIO_F32SYS).
+    EffectsDevice(const SDL_AudioSpec& wanted, const std::atomic<float>& musicPeak, float restSeconds);
     ~EffectsDevice();
     EffectsDevice(const EffectsDevice&) = delete;
     EffectsDevice& operator=(const EffectsDevice&) = delete;
@@ -48,6 +48,9 @@ public:
     float peakOut() const { return peakOut_.load(std::memory_order_relaxed); }
 
     static constexpr std::size_t kVoices = 16;
+    // The device format the effects are mixed in: 32-bit float at the rate, channels and
+    // buffer frames given.
+    static SDL_AudioSpec format(int rate, int channels, int frames);
 
 private:
     struct Voice {
@@ -62,7 +65,7 @@ private:
     static int restLoop(void* self);
     void closeIfQuiet();
 
-    SDL_AudioSpec spec_;
+    SDL_AudioSpec format_;
     const std::atomic<float>& musicPeak_;
     std::size_t restBuffers_;
     PeakLimiter limiter_;

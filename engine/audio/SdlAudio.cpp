@@ -83,21 +83,12 @@ struct SdlAudio::Impl {
         if (format == AUDIO_F32SYS) {
             this->channels = static_cast<std::size_t>(channels);
             limiter = std::make_unique<PeakLimiter>(channels, rate);
-            if (effectFrames > 0) effects = std::make_unique<EffectsDevice>(effectSpec(rate, channels, effectFrames), peakIn, kEffectRest);
+            if (effectFrames > 0) effects = std::make_unique<EffectsDevice>(EffectsDevice::format(rate, channels, effectFrames), peakIn, kEffectRest);
         } else {
             log.error("Audio: the mixer does not sum in floats, loud moments may clip");
         }
         Mix_AllocateChannels(effects ? 0 : static_cast<int>(EffectsDevice::kVoices));
         Mix_SetPostMix(&Impl::afterMix, this);
-    }
-
-    static SDL_AudioSpec effectSpec(int rate, int channels, int frames) {
-        SDL_AudioSpec spec{};
-        spec.freq = rate;
-        spec.format = AUDIO_F32SYS;
-        spec.channels = static_cast<Uint8>(channels);
-        spec.samples = static_cast<Uint16>(frames);
-        return spec;
     }
 
     // Seconds of silence before the effects' device closes: longer than most pauses in play,
