@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <thread>
 #include <utility>
@@ -352,6 +353,27 @@ struct LoopRig {
 };
 } // namespace
 
+// Runs the loop while another thread, 150 ms in (the loop sleeps by then), gives it one input;
+// a quit event 3 s on is the safety net (the test's own end comes long before). The wall
+// seconds of the run.
+double runWithInputAfterSleep(DesktopLoop& loop, std::function<void()> input) {
+    std::atomic<bool> ended{false};
+    std::thread other([&ended, input = std::move(input)] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        input();
+        for (int i = 0; i < 300 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    loop.run();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ended = true;
+    other.join();
+    return wall;
+}
+
 // A still scene costs no frames: the loop sleeps through to the event that starts a move and
 // then to its timer, and the game is given the time slept.
 TEST(RenderDesktopLoop, AStillSceneSleepsUntilAnEventOrItsTimer) {
@@ -370,21 +392,7 @@ TEST(RenderDesktopLoop, AStillSceneSleepsUntilAnEventOrItsTimer) {
     int frames = 0;
     loop.setFrameHook([&] { ++frames; });
     loop.setQuitWhen([&] { return timerFired; });
-    std::atomic<bool> ended{false};
-    std::thread input([&ended] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        pushMouse(SDL_MOUSEBUTTONDOWN, 100, 100);
-        // A safety net: the timer ends the loop long before.
-        for (int i = 0; i < 300 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-    });
-    const auto start = std::chrono::steady_clock::now();
-    loop.run();
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ended = true;
-    input.join();
+    const double wall = runWithInputAfterSleep(loop, [] { pushMouse(SDL_MOUSEBUTTONDOWN, 100, 100); });
 
     EXPECT_TRUE(timerFired);
     EXPECT_LT(wall, 2.0);
@@ -443,20 +451,8 @@ TEST(RenderDesktopLoop, AControllerPluggedInIsReadByTheLoopAlsoOnAStillScreen) {
         rig.scene->markDirty();  // the key shows: the loop leaves its still wait
     });
     loop.setQuitWhen([&] { return !keys.empty(); });
-    std::atomic<bool> ended{false};
-    std::thread press([&ended, pad] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the loop sleeps by then
-        SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
-        for (int i = 0; i < 300 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;  // a safety net: the button ends the loop long before
-        SDL_PushEvent(&quit);
-    });
-    const auto start = std::chrono::steady_clock::now();
-    loop.run();
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ended = true;
-    press.join();
+    const double wall =
+        runWithInputAfterSleep(loop, [pad] { SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED); });
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(device);
     SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
