@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace engine {
 
@@ -39,23 +42,40 @@ void SdlRenderer::dropTextures() {
 }
 
 namespace {
-// Drops the entries of a texture map that no frame has drawn for `keep` frames.
+// Drops the entries of a texture map that no frame has drawn for `keep` frames; whether any
+// of them held a texture.
 template <typename Map>
-void dropUnused(Map& textures, std::uint64_t frame, std::uint64_t keep) {
+bool dropUnused(Map& textures, std::uint64_t frame, std::uint64_t keep) {
+    bool dropped = false;
     for (auto it = textures.begin(); it != textures.end();) {
         if (frame - it->second.lastFrame > keep) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (SDL_Texture* t = it->second.texture) {
+                SDL_DestroyTexture(t);
+                dropped = true;
+            }
             it = textures.erase(it);
         } else {
             ++it;
         }
     }
+    return dropped;
+}
+
+// Gives the pages of freed pixels back to the system. glibc keeps freed blocks of its heap
+// resident (it gives back only the heap's top, past a threshold that rises with the largest
+// block freed), so the textures of a screen left would stay as holes the next screen only
+// partly fills: about 0.9 MB in play after the menu. Textures go a few times a session (a
+// screen or panel left), and a trim costs about 0.1 ms.
+void returnFreedPages() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 } // namespace
 
 void SdlRenderer::evictStale() {
-    dropUnused(textures_, frame_, kTextureKeepFrames);
-    dropUnused(scaled_, frame_, kSteadyScaleFrames);
+    const bool dropped = dropUnused(textures_, frame_, kTextureKeepFrames);
+    if (dropUnused(scaled_, frame_, kSteadyScaleFrames) || dropped) returnFreedPages();
     std::erase_if(sizesSeen_, [&](const auto& seen) { return frame_ - seen.second.last > 1; });
 }
 
