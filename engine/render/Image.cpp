@@ -102,7 +102,7 @@ std::uint32_t Image::pixelRGBA(int x, int y) const {
 
 bool Image::savePng(const std::string& path) const {
     const SDL_Surface* s = impl_->pixels();
-    return s && writeRgbaPng(path, static_cast<const std::uint8_t*>(s->pixels), s->w, s->h, s->pitch);
+    return s && writePng(path, static_cast<const std::uint8_t*>(s->pixels), s->w, s->h, s->pitch);
 }
 
 } // namespace engine
