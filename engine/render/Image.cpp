@@ -51,12 +51,10 @@ SDL_Surface* Image::Impl::pixels() {
     return surface;
 }
 
-bool Image::Impl::decodeInto(const PixelTarget& target) const {
-    if (file.empty()) return false;
+void Image::Impl::decodeInto(const PixelTarget& target) const {
     const FileRead read = readRegularFile(file, fileLimits().maxBytes);
     const char* refusal = nullptr;
     if (!read.ok() || !decodePictureInto(read.bytes, fileLimits(), nullptr, w, h, target, refusal)) clear(target, w, h);
-    return true;
 }
 
 std::shared_ptr<Image> imageFromSurface(SDL_Surface* s) {

@@ -31,9 +31,9 @@ struct Image::Impl {
     SDL_Surface* pixels();
     // Whether the pixels are a file's and are not held now: decodeInto() makes them.
     bool decodesFromFile() const { return !surface && !file.empty(); }
-    // Decodes the file's picture into w x h pixels at `target` without keeping it (all
-    // transparent where it no longer decodes to this size); false without a file.
-    bool decodeInto(const PixelTarget& target) const;
+    // For a file's picture: decodes it into w x h pixels at `target` without keeping it (all
+    // transparent where it no longer decodes to this size).
+    void decodeInto(const PixelTarget& target) const;
     // Lets go of the pixels of a file's picture (the renderers do once their texture holds them).
     void releasePixels() {
         if (!file.empty()) releaseSurface();
