@@ -74,6 +74,10 @@ public:
     const std::vector<SDL_Rect>& lastDamage() const { return damage_.rects(); }
     // Pixels the last frame drew anew (the visible area when it was drawn whole).
     std::int64_t lastFramePixels() const { return lastPixels_; }
+    // How fast the last frame changed: the farthest an edge of a call drawn in both frames
+    // moved since the frame before, in pixels along x or y (0 when calls only changed their
+    // look, appeared or went); none when the frame was drawn whole.
+    std::optional<int> lastFrameMovedPixels() const { return lastWhole_ ? std::nullopt : std::optional(largestMove_); }
 
     // Destroys every texture (after the device lost them); they are re-created on next use.
     void dropTextures();
@@ -179,6 +183,7 @@ private:
     SDL_Rect prevArea_{}, prevVisible_{};
     bool prevCovered_ = false;
     DamageRegion damage_;
+    int largestMove_ = 0;  // lastFrameMovedPixels
     bool lastWhole_ = true;
     std::int64_t lastPixels_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace engine {
 namespace {
@@ -18,6 +19,12 @@ bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
 // How far ahead the comparison looks for a call that moved in the list (a node added or
 // removed before it); calls farther apart count as changed.
 constexpr std::size_t kLookAhead = 16;
+
+// How far the edges of a call's box moved between two frames, in pixels along x or y.
+int edgeMove(const SDL_Rect& a, const SDL_Rect& b) {
+    return std::max({std::abs(a.x - b.x), std::abs(a.y - b.y), std::abs(a.x + a.w - b.x - b.w),
+                     std::abs(a.y + a.h - b.y - b.h)});
+}
 
 } // namespace
 
@@ -78,6 +85,7 @@ bool SdlRenderer::findDamage() {
         covered_ != prevCovered_ || (!covered_ && !(clear_ == prevClear_)))
         return false;
     damage_.reset(visible_);
+    largestMove_ = 0;
     const Op* prev = prev_.data() + prevFirst_;
     const std::size_t oldCount = prev_.size() - prevFirst_, newCount = ops_.size() - firstShown_;
     const auto next = [&](std::size_t j) -> const Op& { return ops_[firstShown_ + j]; };
@@ -97,6 +105,7 @@ bool SdlRenderer::findDamage() {
         } else if (gone) {
             for (; gone > 0; --gone) damage_.add(prev[i++].box);
         } else {
+            largestMove_ = std::max(largestMove_, edgeMove(prev[i].box, next(j).box));
             damage_.add(prev[i++].box);
             damage_.add(next(j++).box);
         }

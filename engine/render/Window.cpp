@@ -249,6 +249,8 @@ void Window::redrawWhole() { impl_->renderer->invalidate(); }
 
 bool Window::lastFrameCovered() const { return impl_->renderer->lastFrameCovered(); }
 
+std::optional<int> Window::lastFrameMovedPixels() const { return impl_->renderer->lastFrameMovedPixels(); }
+
 Vec2 Window::windowToCanvas(int x, int y) const {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(impl_->window, &ww, &wh);

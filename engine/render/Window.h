@@ -46,6 +46,10 @@ public:
     void redrawWhole();
     // Whether an opaque fill of the last frame covered the whole frame.
     bool lastFrameCovered() const;
+    // How far the last frame's drawings moved, in window pixels, when moving was all that
+    // changed (see SdlRenderer::lastFrameMovedPixels); none when anything else changed, when
+    // it was drawn whole, and on the accelerated path.
+    std::optional<int> lastFrameMovedPixels() const;
     // A point in window coordinates (as mouse events give them) in canvas points, y up.
     Vec2 windowToCanvas(int x, int y) const;
     Size canvas() const;

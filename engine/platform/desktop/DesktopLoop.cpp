@@ -4,6 +4,7 @@
 #include "engine/input/SdlKeys.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/AppServices.h"
+#include "engine/platform/desktop/FramePacing.h"
 #include "engine/render/Window.h"
 
 #include <SDL.h>
@@ -58,6 +59,7 @@ void DesktopLoop::run() {
     running_ = true;
     SDL_PumpEvents();  // from here on the waits between frames pump the window's events
     lastTick_ = SDL_GetPerformanceCounter();
+    lastShown_ = lastTick_;
     while (running_) {
         if (minimised_) {
             waitWhileMinimised();
@@ -78,12 +80,21 @@ void DesktopLoop::frame(std::uint64_t frameStart) {
         running_ = false;
         return;
     }
-    redrawIfDirty();
+    if (redrawIfDirty()) pace(frameStart);
     if (secondsUntilDue() > kStillSeconds) {
         waitWhileStill();
         return;
     }
-    waitUntil(frameStart + ticks(kFrameSeconds));
+    waitUntil(frameStart + ticks(framesPerShown_ * kFrameSeconds));
+}
+
+// After a frame whose only change was slow motion the next is shown two frames' time later
+// (input waiting meanwhile is handled then, at most a frame later than at the full rate). A
+// recording session shows every frame, as it steps every frame.
+void DesktopLoop::pace(std::uint64_t shownAt) {
+    const double sinceLast = seconds(shownAt - lastShown_);
+    framesPerShown_ = fixedStep_ > 0 ? 1 : FramePacing::framesUntilNext(window_.lastFrameMovedPixels(), sinceLast);
+    lastShown_ = shownAt;
 }
 
 // The wait that ended the last frame pumped the window's events up to its end (it blocks on
@@ -126,12 +137,13 @@ void DesktopLoop::setLaunchScreen(std::unique_ptr<Node> screen, Color4 backgroun
     launchBackground_ = background;
 }
 
-void DesktopLoop::redrawIfDirty() {
+bool DesktopLoop::redrawIfDirty() {
     Scene* scene = director_.runningScene();
-    if (!scene || !scene->isDirty()) return;
+    if (!scene || !scene->isDirty()) return false;
     window_.present(*scene, launch_ ? launchBackground_ : clear_, launch_.get());
     if (launch_ && window_.lastFrameCovered()) launch_.reset();
     scene->clearDirty();
+    return true;
 }
 
 // Sleeps until the deadline, then pumps the window's events once. A frame is due at the

@@ -7,7 +7,8 @@
 // apart while the screen is still),
 // feeds the real elapsed time to the Director in bounded steps, calls the frame hook (the game
 // polls HTTP there), redraws only when the running scene changed, and then waits for events
-// until the frame's time is up. When nothing animates (no action runs, no timer is due within
+// until the frame's time is up (two frames' time after a frame whose only change was slow
+// motion, see FramePacing). When nothing animates (no action runs, no timer is due within
 // two frames, or the engine is paused) and nothing waits to be drawn, it sleeps until an
 // event or a frame before the next timer, so a still screen costs no frames. While the
 // window is minimised the application is in the background: game time stands still and the
@@ -88,7 +89,8 @@ private:
     void takeEvents();
     void readControllers();
     void advance(double seconds);
-    void redrawIfDirty();
+    bool redrawIfDirty();
+    void pace(std::uint64_t shownAt);
     void waitUntil(std::uint64_t deadline);
     void waitWhileStill();
     void giveStillTime(double due);
@@ -123,6 +125,8 @@ private:
     std::unique_ptr<Node> launch_;
     Color4 launchBackground_;
     std::uint64_t lastTick_ = 0;
+    std::uint64_t lastShown_ = 0;  // when the last frame was shown
+    int framesPerShown_ = 1;       // frame times from one shown frame to the next (FramePacing)
     bool running_ = false;
     bool minimised_ = false;
     SdlMouseTouch mouse_;  // last: it calls back into this loop

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -218,6 +220,46 @@ TEST(RenderPartialRedraw, AnUnchangedFrameDrawsNothingAndASmallMoveLittle) {
     r.invalidate();
     r.drawFrame(scene, {});
     EXPECT_TRUE(r.lastFrameWhole());
+}
+
+// How far a frame moved, for the loop's pacing: the farthest edge of a drawing that changed,
+// whatever else changed about it; nothing when the frame was drawn whole.
+TEST(RenderPartialRedraw, AFramesMoveIsTheFarthestAnEdgeOfAChangedDrawingMoved) {
+    Scene scene({640, 1136});
+    auto* back = scene.addChild(std::make_unique<ColorRect>(Color4{40, 60, 80, 255}, Size{640, 1136}));
+    auto* a = scene.addChild(std::make_unique<ColorRect>(Color4{200, 30, 90, 255}, Size{80, 80}));
+    auto* b = scene.addChild(std::make_unique<ColorRect>(Color4{20, 130, 90, 255}, Size{80, 80}));
+    auto* s = scene.addChild(std::make_unique<Sprite>(picture(100, 60, 30)));
+    a->setPosition(100, 100);
+    b->setAnchor({0, 1});  // its top-left corner stays: only its far edges move when it grows
+    b->setPosition(300, 180);
+    s->setPosition(300, 600);
+    Node* added = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::optional<int> moved;
+    } cases[] = {
+        {"nothing", [] {}, 0},
+        {"one drawing down 4 points", [&] { a->setPosition(100, 96); }, 4},
+        {"one across 3, another up 7", [&] { a->setPosition(103, 96); b->setPosition(300, 187); }, 7},
+        {"a new colour only", [&] { a->setColor({10, 10, 10}); }, 0},
+        {"a new look only", [&] { s->setOpacity(128); }, 0},
+        {"grown by a tenth from its top-left corner", [&] { b->setScale(1.1f, 1.1f); }, 8},
+        {"a drawing added", [&] { added = scene.addChild(std::make_unique<ColorRect>(Color4{1, 2, 3, 255}, Size{20, 20})); }, 0},
+        {"a drawing gone", [&] { added->removeFromParent(); scene.releaseDeferred(); }, 0},
+        {"most of the frame anew: drawn whole", [&] { back->setColor({90, 90, 90}); }, std::nullopt},
+    };
+    Target partial(640, 1136, true);
+    SdlRenderer& r = partial.renderer();
+    r.drawFrame(scene, {});
+    EXPECT_EQ(r.lastFrameMovedPixels(), std::nullopt);  // the first frame is drawn whole
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        r.drawFrame(scene, {});
+        EXPECT_EQ(r.lastFrameMovedPixels(), c.moved);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The desktop loop on SDL's dummy video driver, driven by real SDL events.
 #include "engine/platform/desktop/DesktopLoop.h"
+#include "engine/platform/desktop/FramePacing.h"
 
 #include "engine/core/Actions.h"
 #include "engine/core/ColorRect.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <cmath>
 #include <thread>
 #include <utility>
@@ -49,6 +51,24 @@ TEST(RenderDesktopLoop, FrameStepsAreBoundedAndDropLongStalls) {
             sum += s.dt[i];
         }
         EXPECT_NEAR(sum, c.total, 1e-6);
+    }
+}
+
+// Slow motion (at most 200 pixels a second) is shown at half the rate; anything else, or a
+// frame without a measure of its motion, at the full rate.
+TEST(RenderDesktopLoop, OnlySlowMotionIsShownAtHalfTheRate) {
+    const struct {
+        std::optional<int> moved;
+        double seconds;
+        int frames;
+    } cases[] = {
+        {0, 1.0 / 60, 2},  {3, 1.0 / 60, 2},  {4, 1.0 / 60, 1}, {6, 1.0 / 30, 2},
+        {7, 1.0 / 30, 1},  {std::nullopt, 1.0 / 60, 1},      {0, 0.0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moved.value_or(-1));
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(FramePacing::framesUntilNext(c.moved, c.seconds), c.frames);
     }
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+// FramePacing: how many frame times the desktop loop lets pass after a shown frame.
+//
+// A shown frame costs the game and the display server about the same however little changed
+// (they wake each other, the changed pixels are put), so a stretch where all that changes is
+// slow motion, such as a block falling at its own pace, is shown at half the rate: under
+// kSlowPixelsPerSecond a drawing moves at most 7 pixels from one shown frame to the next.
+// Anything else is shown at the full rate: a picture, colour, size or text that changes, a
+// drawing added or gone, faster motion, and a frame drawn whole.
+#include <optional>
+
+namespace engine {
+
+struct FramePacing {
+    static constexpr double kSlowPixelsPerSecond = 200;
+    static constexpr int kSlowFrames = 2;
+
+    // `movedPixels`: how far the shown frame's drawings moved since the frame shown before it
+    // (Window::lastFrameMovedPixels), `seconds` after it.
+    static int framesUntilNext(std::optional<int> movedPixels, double seconds) {
+        if (!movedPixels || !(seconds > 0)) return 1;
+        return *movedPixels <= kSlowPixelsPerSecond * seconds ? kSlowFrames : 1;
+    }
+};
+
+} // namespace engine
