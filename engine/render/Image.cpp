@@ -33,6 +33,12 @@ SDL_Surface* transparent(int w, int h) {
     if (s) SDL_FillRect(s, nullptr, 0);
     return s;
 }
+
+void clear(const PixelTarget& target, int w, int h) {
+    for (int y = 0; y < h; ++y)
+        SDL_memset(static_cast<std::uint8_t*>(target.pixels) + static_cast<std::ptrdiff_t>(y) * target.pitch, 0,
+                   static_cast<std::size_t>(w) * 4);
+}
 } // namespace
 
 Image::Image(std::unique_ptr<Impl> impl) : impl_(std::move(impl)), id_(nextImageId++) {}
@@ -40,10 +46,15 @@ Image::~Image() = default;
 
 SDL_Surface* Image::Impl::pixels() {
     if (surface || file.empty()) return surface;
-    surface = decodeFile(file);
-    if (surface && (surface->w != w || surface->h != h)) releaseSurface();
-    if (!surface) surface = transparent(w, h);
+    surface = newRgbaSurface(w, h);
+    if (surface) decodeInto({surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGBA32});
     return surface;
+}
+
+void Image::Impl::decodeInto(const PixelTarget& target) const {
+    const FileRead read = readRegularFile(file, fileLimits().maxBytes);
+    const char* refusal = nullptr;
+    if (!read.ok() || !decodePictureInto(read.bytes, fileLimits(), nullptr, w, h, target, refusal)) clear(target, w, h);
 }
 
 std::shared_ptr<Image> imageFromSurface(SDL_Surface* s) {
@@ -89,7 +100,7 @@ std::uint32_t Image::pixelRGBA(int x, int y) const {
 
 bool Image::savePng(const std::string& path) const {
     const SDL_Surface* s = impl_->pixels();
-    return s && writeRgbaPng(path, static_cast<const std::uint8_t*>(s->pixels), s->w, s->h, s->pitch);
+    return s && writePng(path, static_cast<const std::uint8_t*>(s->pixels), s->w, s->h, s->pitch);
 }
 
 } // namespace engine

@@ -41,23 +41,22 @@ bool beginPng(png_image& image, const std::string& bytes, const UntrustedLimits&
     return true;
 }
 
-SDL_Surface* decodePng(const std::string& bytes, const UntrustedLimits& limits, const char*& refusal) {
+bool decodePngInto(const std::string& bytes, const UntrustedLimits& limits, int w, int h, const PixelTarget& target,
+                   const char*& refusal) {
     png_image image;
-    if (!beginPng(image, bytes, limits, refusal)) return nullptr;
-    image.format = PNG_FORMAT_RGBA;
-    SDL_Surface* s = newRgbaSurface(static_cast<int>(image.width), static_cast<int>(image.height));
-    if (!s) {
+    if (!beginPng(image, bytes, limits, refusal)) return false;
+    if (image.width != static_cast<png_uint_32>(w) || image.height != static_cast<png_uint_32>(h)) {
         png_image_free(&image);
-        refusal = "no memory for its pixels";
-        return nullptr;
+        refusal = "not of the size expected";
+        return false;
     }
-    // For 8-bit RGBA a row's stride in components is its pitch in bytes.
-    if (!png_image_finish_read(&image, nullptr, s->pixels, s->pitch, nullptr)) {
-        SDL_FreeSurface(s);
+    image.format = target.format == SDL_PIXELFORMAT_BGRA32 ? PNG_FORMAT_BGRA : PNG_FORMAT_RGBA;
+    // For 8-bit pixels of four channels a row's stride in components is its pitch in bytes.
+    if (!png_image_finish_read(&image, nullptr, target.pixels, target.pitch, nullptr)) {
         refusal = "not a readable PNG";
-        return nullptr;
+        return false;
     }
-    return s;
+    return true;
 }
 
 // Whether the file is larger than the limits allow (checked before anything is read).
@@ -81,12 +80,29 @@ bool pictureSize(const std::string& bytes, const UntrustedLimits& limits, int& w
     return true;
 }
 
+bool decodableFormat(Uint32 format) { return format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_BGRA32; }
+
+bool decodePictureInto(const std::string& bytes, const UntrustedLimits& limits, const std::atomic<bool>* cancel,
+                       int w, int h, const PixelTarget& target, const char*& refusal) {
+    refusal = "neither PNG nor JPEG";
+    if (tooLarge(bytes, limits, refusal)) return false;
+    if (isPng(bytes)) return decodePngInto(bytes, limits, w, h, target, refusal);
+    if (isJpeg(bytes)) return decodeJpegInto(bytes, limits, cancel, w, h, target, refusal);
+    return false;
+}
+
+// The size comes from the header before the pixels are allocated.
 SDL_Surface* decodePicture(const std::string& bytes, const UntrustedLimits& limits, const std::atomic<bool>* cancel,
                            const char*& refusal) {
-    refusal = "neither PNG nor JPEG";
-    if (tooLarge(bytes, limits, refusal)) return nullptr;
-    if (isPng(bytes)) return decodePng(bytes, limits, refusal);
-    if (isJpeg(bytes)) return decodeJpeg(bytes, limits, cancel, refusal);
+    int w = 0, h = 0;
+    if (!pictureSize(bytes, limits, w, h, refusal)) return nullptr;
+    SDL_Surface* s = newRgbaSurface(w, h);
+    if (!s) {
+        refusal = "no memory for its pixels";
+        return nullptr;
+    }
+    if (decodePictureInto(bytes, limits, cancel, w, h, {s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32}, refusal)) return s;
+    SDL_FreeSurface(s);
     return nullptr;
 }
 

@@ -21,8 +21,8 @@ struct JpegGuard {
     std::chrono::steady_clock::time_point deadline;
     const std::atomic<bool>* cancel;
     const char* refusal;
-    bool headerOnly;  // stop once the size is known
-    int width, height;
+    const PixelTarget* target;  // null: stop once the size is known
+    int width, height;          // read from the header; with a target, the size it expects
 };
 
 [[noreturn]] void abortJpeg(j_common_ptr c, const char* why) {
@@ -42,17 +42,16 @@ void onJpegProgress(j_common_ptr c) {
     if (std::chrono::steady_clock::now() > g->deadline) abortJpeg(c, "took longer than allowed");
 }
 
-// Kept free of objects with destructors: libjpeg's errors leave it by longjmp.
-SDL_Surface* runJpeg(const std::string& bytes, JpegGuard& g) {
+// Kept free of objects with destructors: libjpeg's errors leave it by longjmp. True when the
+// header (and with a target, every row) was read.
+bool runJpeg(const std::string& bytes, JpegGuard& g) {
     jpeg_decompress_struct cinfo;
-    SDL_Surface* volatile surface = nullptr;
     cinfo.err = jpeg_std_error(&g.err);
     g.err.error_exit = onJpegError;
     g.err.emit_message = onJpegMessage;
     if (setjmp(g.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        if (surface) SDL_FreeSurface(surface);
-        return nullptr;
+        return false;
     }
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kMaxJpegMemory;
@@ -62,41 +61,40 @@ SDL_Surface* runJpeg(const std::string& bytes, JpegGuard& g) {
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     if (!withinBounds(cinfo.image_width, cinfo.image_height, *g.limits)) abortJpeg(common, "larger than allowed");
-    g.width = static_cast<int>(cinfo.image_width);
-    g.height = static_cast<int>(cinfo.image_height);
-    if (g.headerOnly) {
+    if (!g.target) {
+        g.width = static_cast<int>(cinfo.image_width);
+        g.height = static_cast<int>(cinfo.image_height);
         jpeg_destroy_decompress(&cinfo);
-        return nullptr;
+        return true;
     }
-    cinfo.out_color_space = JCS_EXT_RGBA;
+    cinfo.out_color_space = g.target->format == SDL_PIXELFORMAT_BGRA32 ? JCS_EXT_BGRA : JCS_EXT_RGBA;
     jpeg_start_decompress(&cinfo);
-    surface = newRgbaSurface(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
-    if (!surface) abortJpeg(common, "no memory for its pixels");
+    if (cinfo.output_width != static_cast<JDIMENSION>(g.width) || cinfo.output_height != static_cast<JDIMENSION>(g.height))
+        abortJpeg(common, "not of the size expected");
     while (cinfo.output_scanline < cinfo.output_height) {
         const auto y = static_cast<std::ptrdiff_t>(cinfo.output_scanline);
-        JSAMPROW row = static_cast<JSAMPROW>(surface->pixels) + y * surface->pitch;
+        JSAMPROW row = static_cast<JSAMPROW>(g.target->pixels) + y * g.target->pitch;
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    return surface;
+    return true;
 }
 
-JpegGuard guardFor(const UntrustedLimits& limits, const std::atomic<bool>* cancel, bool headerOnly) {
+JpegGuard guardFor(const UntrustedLimits& limits, const std::atomic<bool>* cancel, const PixelTarget* target) {
     JpegGuard g{};
     g.limits = &limits;
     g.deadline = std::chrono::steady_clock::now() + limits.maxTime;
     g.cancel = cancel;
-    g.headerOnly = headerOnly;
+    g.target = target;
     return g;
 }
 
 } // namespace
 
 bool jpegSize(const std::string& bytes, const UntrustedLimits& limits, int& w, int& h, const char*& refusal) {
-    JpegGuard g = guardFor(limits, nullptr, true);
-    runJpeg(bytes, g);
-    if (g.refusal) {
+    JpegGuard g = guardFor(limits, nullptr, nullptr);
+    if (!runJpeg(bytes, g)) {
         refusal = g.refusal;
         return false;
     }
@@ -105,12 +103,14 @@ bool jpegSize(const std::string& bytes, const UntrustedLimits& limits, int& w, i
     return true;
 }
 
-SDL_Surface* decodeJpeg(const std::string& bytes, const UntrustedLimits& limits, const std::atomic<bool>* cancel,
-                        const char*& refusal) {
-    JpegGuard g = guardFor(limits, cancel, false);
-    SDL_Surface* s = runJpeg(bytes, g);
-    if (!s) refusal = g.refusal;
-    return s;
+bool decodeJpegInto(const std::string& bytes, const UntrustedLimits& limits, const std::atomic<bool>* cancel, int w,
+                    int h, const PixelTarget& target, const char*& refusal) {
+    JpegGuard g = guardFor(limits, cancel, &target);
+    g.width = w;
+    g.height = h;
+    if (runJpeg(bytes, g)) return true;
+    refusal = g.refusal;
+    return false;
 }
 
 } // namespace engine

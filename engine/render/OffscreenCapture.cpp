@@ -1,6 +1,7 @@
 #include "engine/render/OffscreenCapture.h"
 
 #include "engine/render/ImageImpl.h"
+#include "engine/render/PngWriter.h"
 #include "engine/render/SdlRenderer.h"
 
 #include <algorithm>
@@ -14,9 +15,10 @@ struct OffscreenCapture::Impl {
     std::unique_ptr<SdlRenderer> renderer;
 
     Impl(int w, int h) {
-        // ARGB8888 rather than RGBA: SDL's software blitters have no fast path into RGBA for
-        // tinted or faded copies (about four times slower); capture() converts.
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        // B, G, R, A in memory (ARGB8888 on little-endian machines) rather than RGBA: SDL's
+        // software blitters have no fast path into RGBA for tinted or faded copies (about four
+        // times slower); capture() converts, and savePng() writes the bytes in this order.
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_BGRA32);
         if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
         if (sdl) {
             renderer = std::make_unique<SdlRenderer>(sdl);
@@ -51,6 +53,12 @@ Size OffscreenCapture::canvas() const { return canvasSizeFor(w_, h_); }
 
 void OffscreenCapture::render(const Node& root, Color4 clear) {
     if (ok()) impl_->renderer->drawFrame(root, clear);
+}
+
+bool OffscreenCapture::savePng(const std::string& path) const {
+    if (!ok()) return false;
+    const SDL_Surface* s = impl_->surface;
+    return writePng(path, static_cast<const std::uint8_t*>(s->pixels), s->w, s->h, s->pitch, PngInput::Bgra);
 }
 
 std::shared_ptr<Image> OffscreenCapture::capture(const Node& root, Color4 clear) {

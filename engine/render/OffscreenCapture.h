@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -33,6 +34,9 @@ public:
     std::shared_ptr<Image> capture(const Node& root, Color4 clear = {0, 0, 0, 255});
     // Draws the tree over `clear` into the frame without copying it out.
     void render(const Node& root, Color4 clear = {0, 0, 0, 255});
+    // Writes the frame last drawn as an RGBA PNG straight from the surface (no copy of the
+    // frame beside it); false when !ok() or the file cannot be written.
+    bool savePng(const std::string& path) const;
     // Draws each frame only where it differs from the last one (its surface keeps its pixels);
     // off by default. Pixels are the same either way.
     void setPartialRedraw(bool on);

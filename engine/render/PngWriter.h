@@ -8,8 +8,13 @@
 
 namespace engine {
 
-// Rows of 8-bit RGBA pixels, `pitch` bytes apart, written atomically: the file is the old one
-// or the new one whole, never half. False (and no file left behind) on failure.
-bool writeRgbaPng(const std::string& path, const std::uint8_t* pixels, int width, int height, int pitch);
+// The order of a pixel's four bytes in memory.
+enum class PngInput { Rgba, Bgra };
+
+// Rows of 8-bit pixels with alpha, `pitch` bytes apart, written as an RGBA PNG atomically: the
+// file is the old one or the new one whole, never half. False (and no file left behind) on
+// failure.
+bool writePng(const std::string& path, const std::uint8_t* pixels, int width, int height, int pitch,
+              PngInput order = PngInput::Rgba);
 
 } // namespace engine

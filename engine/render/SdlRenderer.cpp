@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace engine {
 
@@ -20,6 +23,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target) : r_(target) {
     for (Uint32 i = 0; i < info.num_texture_formats; ++i)
         if (info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888) textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
     scaleOnce_ = (info.flags & SDL_RENDERER_SOFTWARE) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    lockGivesPixels_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() { dropTextures(); }
@@ -38,23 +42,40 @@ void SdlRenderer::dropTextures() {
 }
 
 namespace {
-// Drops the entries of a texture map that no frame has drawn for `keep` frames.
+// Drops the entries of a texture map that no frame has drawn for `keep` frames; whether any
+// of them held a texture.
 template <typename Map>
-void dropUnused(Map& textures, std::uint64_t frame, std::uint64_t keep) {
+bool dropUnused(Map& textures, std::uint64_t frame, std::uint64_t keep) {
+    bool dropped = false;
     for (auto it = textures.begin(); it != textures.end();) {
         if (frame - it->second.lastFrame > keep) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (SDL_Texture* t = it->second.texture) {
+                SDL_DestroyTexture(t);
+                dropped = true;
+            }
             it = textures.erase(it);
         } else {
             ++it;
         }
     }
+    return dropped;
+}
+
+// Gives the pages of freed pixels back to the system. glibc keeps freed blocks of its heap
+// resident (it gives back only the heap's top, past a threshold that rises with the largest
+// block freed), so the textures of a screen left would stay as holes the next screen only
+// partly fills: about 0.9 MB in play after the menu. Textures go a few times a session (a
+// screen or panel left), and a trim costs about 0.1 ms.
+void returnFreedPages() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 } // namespace
 
 void SdlRenderer::evictStale() {
-    dropUnused(textures_, frame_, kTextureKeepFrames);
-    dropUnused(scaled_, frame_, kSteadyScaleFrames);
+    const bool dropped = dropUnused(textures_, frame_, kTextureKeepFrames);
+    if (dropUnused(scaled_, frame_, kSteadyScaleFrames) || dropped) returnFreedPages();
     std::erase_if(sizesSeen_, [&](const auto& seen) { return frame_ - seen.second.last > 1; });
 }
 
@@ -255,65 +276,6 @@ void SdlRenderer::fillRect(const Affine& world, Size size, Color4 color) {
         quad(m, size, color, op.v);
     }
     queue(op);
-}
-
-namespace {
-// Whether an RGBA32 surface's pixels are all wholly transparent (such a picture draws
-// nothing; stretched over the frame it would still cost a full-frame blend) or all opaque.
-struct Coverage {
-    bool invisible = true, opaque = true;
-};
-Coverage coverage(const SDL_Surface* s) {
-    Coverage c;
-    for (int y = 0; y < s->h && (c.invisible || c.opaque); ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
-        for (int x = 0; x < s->w; ++x) {
-            c.invisible = c.invisible && row[x * 4 + 3] == 0;
-            c.opaque = c.opaque && row[x * 4 + 3] == 255;
-        }
-    }
-    return c;
-}
-} // namespace
-
-SdlRenderer::CachedTexture* SdlRenderer::texture(const Image& image) {
-    auto it = textures_.find(image.id());
-    if (it == textures_.end()) {
-        Image::Impl& picture = image.impl();
-        SDL_Surface* src = picture.pixels();
-        if (!src) return nullptr;
-        CachedTexture entry;
-        entry.w = src->w;
-        entry.h = src->h;
-        const Coverage alpha = coverage(src);
-        entry.opaque = alpha.opaque;
-        if (!alpha.invisible) {
-            entry.texture = createTexture(picture);
-            if (!entry.texture) return nullptr;
-        }
-        // The texture holds the pixels now; a file's picture decodes again for another renderer.
-        picture.releasePixels();
-        it = textures_.emplace(image.id(), entry).first;
-    }
-    it->second.lastFrame = frame_;
-    return &it->second;
-}
-
-SDL_Texture* SdlRenderer::createTexture(Image::Impl& picture) {
-    // Textures in ARGB8888 where the renderer takes it: SDL's software blitters have fast
-    // paths from it to 32-bit targets, tinted and faded copies included. A file's pixels go
-    // as soon as their converted copy stands in for them (one copy less at the peak).
-    SDL_Surface* src = picture.pixels();
-    SDL_Surface* converted = textureFormat_ ? SDL_ConvertSurfaceFormat(src, textureFormat_, 0) : nullptr;
-    if (converted) picture.releasePixels();
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, converted ? converted : src);
-    if (converted) SDL_FreeSurface(converted);
-    if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    // Scaled pictures (a window smaller or larger than the frame, scaled widgets) are
-    // filtered; nearest pixels would drop or double whole rows and columns of them.
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return t;
 }
 
 void SdlRenderer::drawImage(const Image& image, const Affine& world, Size size, Color3 tint,

@@ -127,7 +127,8 @@ private:
     static bool sameDrawing(const Op& a, const Op& b);
     static bool hidesBelow(const Op& op, const SDL_Rect& rect);
     CachedTexture* texture(const Image& image);
-    SDL_Texture* createTexture(Image::Impl& picture);
+    std::optional<CachedTexture> heldTexture(Image::Impl& picture);
+    std::optional<CachedTexture> decodedTexture(const Image::Impl& picture);
     void setDrawColor(Color4 c);
     void setModulation(CachedTexture& t, Color3 tint, std::uint8_t alpha);
     static void setBlend(CachedTexture& t, int blend);
@@ -161,6 +162,7 @@ private:
     Color4 drawColor_{0, 0, 0, 0};
     int blend_ = -1;  // the draw blend mode last set (an SDL_BlendMode), -1 before any
     std::uint32_t textureFormat_ = 0;  // the pixel format textures are made in; 0: SDL's choice
+    bool lockGivesPixels_ = false;     // a streaming texture's lock hands out its own pixels
     // The frame being queued: its clear, the mapped area, the pixels that show, the calls,
     // and the index of the last call that covers all of `visible_` opaquely (0: none).
     Color4 clear_{0, 0, 0, 255};

@@ -87,6 +87,9 @@ public:
 
     // Renders the running scene off-screen at the frame's pixel size (RGBA, 8 bits a channel).
     std::shared_ptr<engine::Image> renderFrame();
+    // Renders it the same way and writes it as an RGBA PNG straight from the off-screen frame,
+    // without the copy renderFrame answers; false where it cannot be drawn or written.
+    bool saveFrame(const std::string& path);
 
     const AppOptions& options() const { return options_; }
     engine::Size canvasSize() const { return canvas_; }
@@ -112,6 +115,8 @@ public:
     bool _first = true;
 
 private:
+    engine::OffscreenCapture& frameCapture();
+    void releaseCapture();
     AppOptions options_;
     engine::Log& log_;
     engine::Size canvas_;

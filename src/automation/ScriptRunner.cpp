@@ -3,7 +3,6 @@
 #include "app/MyApp.h"
 #include "screens/UIManager.h"
 #include "automation/Dump.h"
-#include "automation/FrameCapture.h"
 
 #include <chrono>
 #include <cmath>
@@ -69,7 +68,7 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
     case Kind::Option: case Kind::Store: return true;
     case Kind::Press: return press(c);
     case Kind::Shot: {
-        const bool ok = saveFrame(app_, c.text);
+        const bool ok = app_.saveFrame(c.text);
         if (!ok) app_.log().error("script line " + std::to_string(c.line) + ": cannot write " + c.text);
         return ok;
     }

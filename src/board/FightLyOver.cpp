@@ -134,10 +134,10 @@ void FightLy::screen() {
     banner->addChild(std::move(corner));
 
     engine::Node* shown = scene->addChild(std::move(banner), kShareZ, 0);
-    std::shared_ptr<engine::Image> picture = app_.renderFrame();
+    const std::string path = app_.files().writableDir() + kShareFile;
+    const bool saved = app_.saveFrame(path);
     shown->removeFromParent();
 
-    const std::string path = app_.files().writableDir() + kShareFile;
-    if (picture && picture->savePng(path)) app_.log().info(path);
+    if (saved) app_.log().info(path);
     else app_.log().error("FightLy:screen cannot write " + path);
 }

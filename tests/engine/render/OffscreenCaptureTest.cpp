@@ -229,6 +229,9 @@ TEST_F(RenderOffscreen, CaptureSavedAsPngReloadsAtTheFrameSize) {
             EXPECT_EQ(back->pixelRGBA(x, y), img->pixelRGBA(x, y)) << x << "," << y;
         EXPECT_TRUE(near(pixel(*back, 0, f.h - 1), {10, 20, 30, 255}));
         EXPECT_TRUE(near(pixel(*back, f.w - 1, 0), {200, 100, 0, 255}));
+        // Written straight from the capture's own pixels, without the RGBA copy: the same file.
+        ASSERT_TRUE(cap.savePng(dir_.file("direct.png")));
+        EXPECT_EQ(testutil::readText(dir_.file("direct.png")), testutil::readText(path));
     }
 }
 
