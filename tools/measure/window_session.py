@@ -3,8 +3,9 @@
 
   - CPU seconds per displayed second of tilvane in its window (software path, SDL's disk audio
     driver writing to /dev/null: it sleeps a buffer at a time as a sound card does, and it
-    opens a second device, as a sound server does) at the main menu, at the menu once it stands still, in play, on the pause panel
-    and minimised (the window unmapped), from /proc/PID/stat over SECONDS each, and the X
+    opens a second device, as a sound server does) at the main menu, at the menu once it
+    stands still, in play, on the pause panel and minimised (the window unmapped), from each
+    thread's exact run time in /proc (schedstat, see procstat.py) over SECONDS each, and the X
     server's CPU over the same stretch (its share of drawing the window); its peak resident
     memory at the end; in play once more with every frame drawn whole (TILVANE_REDRAW=whole);
   - the same at the main menu and in play of each peer puzzle game found (ltris, gemdropx),
@@ -121,13 +122,13 @@ def shot(env, name):
 
 
 def measure(pid, seconds, xserver):
-    x0, threads0 = procstat.cpu_seconds(xserver), procstat.thread_cpu_seconds(pid)
+    x = procstat.CpuMeter(xserver)
+    game = procstat.CpuMeter(pid)
     t0 = time.monotonic()
-    per_s, series = procstat.sample(pid, seconds)
+    per_s, series = procstat.sample(pid, seconds, meter=game)
     wall = time.monotonic() - t0
-    x_per_s = (procstat.cpu_seconds(xserver) - x0) / wall
-    threads = {name: round((s - threads0.get(name, 0)) / wall, 4)
-               for name, s in procstat.thread_cpu_seconds(pid).items()}
+    x_per_s = x.read() / wall
+    threads = {name: round(s / wall, 4) for name, s in game.by_name().items()}
     return {"cpu_per_s": round(per_s, 4), "x_per_s": round(x_per_s, 4), "threads": threads, "series": series}
 
 
