@@ -88,7 +88,7 @@ void DesktopLoop::frame(std::uint64_t frameStart) {
     waitUntil(frameStart + ticks(framesPerShown_ * kFrameSeconds));
 }
 
-// After a frame whose only change was slow motion the next is shown two frames' time later
+// After a frame in which nothing moved fast the next is shown two frames' time later
 // (input waiting meanwhile is handled then, at most a frame later than at the full rate). A
 // recording session shows every frame, as it steps every frame.
 void DesktopLoop::pace(std::uint64_t shownAt) {

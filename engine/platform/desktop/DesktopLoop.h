@@ -7,8 +7,8 @@
 // apart while the screen is still),
 // feeds the real elapsed time to the Director in bounded steps, calls the frame hook (the game
 // polls HTTP there), redraws only when the running scene changed, and then waits for events
-// until the frame's time is up (two frames' time after a frame whose only change was slow
-// motion, see FramePacing). When nothing animates (no action runs, no timer is due within
+// until the frame's time is up (two frames' time after a frame in which nothing moved
+// fast, see FramePacing). When nothing animates (no action runs, no timer is due within
 // two frames, or the engine is paused) and nothing waits to be drawn, it sleeps until an
 // event or a frame before the next timer, so a still screen costs no frames. While the
 // window is minimised the application is in the background: game time stands still and the

@@ -2,11 +2,13 @@
 // FramePacing: how many frame times the desktop loop lets pass after a shown frame.
 //
 // A shown frame costs the game and the display server about the same however little changed
-// (they wake each other, the changed pixels are put), so a stretch where all that changes is
-// slow motion, such as a block falling at its own pace, is shown at half the rate: under
-// kSlowPixelsPerSecond a drawing moves at most 7 pixels from one shown frame to the next.
-// Anything else is shown at the full rate: a picture, colour, size or text that changes, a
-// drawing added or gone, faster motion, and a frame drawn whole.
+// (they wake each other, the changed pixels are put), so a stretch where nothing moves fast,
+// such as a block falling at its own pace, is shown at half the rate: under
+// kSlowPixelsPerSecond an edge of a drawing moves at most 7 pixels from one shown frame to the
+// next. A change of look (a picture, colour, opacity or text) or a drawing added or gone shows
+// at its own frame whatever the rate, so only motion counts (growing and shrinking too: their
+// edges move). Faster motion, and a frame drawn whole (which has no measure), are shown at the
+// full rate.
 #include <optional>
 
 namespace engine {
