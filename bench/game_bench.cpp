@@ -5,7 +5,7 @@
 //
 //   BM_GameStep          one frame of the app: MyApp::frame(1/60)
 //   BM_GameRender        a full off-screen redraw of the running scene (no copy-out)
-//   BM_GameRenderFrame   MyApp::renderFrame(): the redraw plus the RGBA copy it answers
+//   BM_GameSaveFrame     MyApp::saveFrame(): the redraw written as a PNG (the share picture)
 //   BM_GameSdlReference  the same primitives drawn by direct SDL calls on the same kind of
 //                        software surface renderer
 //
@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -107,12 +108,13 @@ void BM_GameRender(benchmark::State& state) {
 }
 BENCHMARK(BM_GameRender)->Unit(benchmark::kMicrosecond);
 
-void BM_GameRenderFrame(benchmark::State& state) {
+void BM_GameSaveFrame(benchmark::State& state) {
     BenchGame b;
-    for (auto _ : state) benchmark::DoNotOptimize(b.h.app().renderFrame());
+    const std::string path = b.h.dataDir() + "/frame.png";
+    for (auto _ : state) benchmark::DoNotOptimize(b.h.app().saveFrame(path));
     counters(state, b);
 }
-BENCHMARK(BM_GameRenderFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSaveFrame)->Unit(benchmark::kMicrosecond);
 
 // The reference: the game scene's SDL calls, recorded once and replayed directly.
 void BM_GameSdlReference(benchmark::State& state) {

@@ -133,32 +133,15 @@ void MyApp::onEnterForeground() {
     if (isObjectExists(INSTANCE_UIMGR)) uiMgr()._isPlayingMusic = store_.getBool("ISPLAYINGMUSIC", true);
 }
 
-engine::OffscreenCapture& MyApp::frameCapture() {
-    if (!capture_) capture_ = std::make_unique<engine::OffscreenCapture>(options_.frameWidth, options_.frameHeight);
-    return *capture_;
-}
-
-// A window session draws off-screen only for a share picture now and then; its surface and its
-// copies of every picture as textures (several megabytes) are not kept for that.
-void MyApp::releaseCapture() {
-    if (!options_.headless) capture_.reset();
-}
-
-std::shared_ptr<engine::Image> MyApp::renderFrame() {
-    engine::Scene* scene = director_.runningScene();
-    if (!scene) return nullptr;
-    auto picture = frameCapture().capture(*scene);
-    releaseCapture();
-    return picture;
-}
-
 bool MyApp::saveFrame(const std::string& path) {
     engine::Scene* scene = director_.runningScene();
     if (!scene) return false;
-    engine::OffscreenCapture& capture = frameCapture();
-    capture.render(*scene);
-    const bool saved = capture.savePng(path);
-    releaseCapture();
+    if (!capture_) capture_ = std::make_unique<engine::OffscreenCapture>(options_.frameWidth, options_.frameHeight);
+    capture_->render(*scene);
+    const bool saved = capture_->savePng(path);
+    // A window session draws off-screen only for a share picture now and then; its surface and
+    // its copies of every picture as textures (several megabytes) are not kept for that.
+    if (!options_.headless) capture_.reset();
     return saved;
 }
 

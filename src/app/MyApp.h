@@ -85,10 +85,8 @@ public:
     // The observer of every input and frame (a session recorder), or nullptr; not owned.
     void setInputRecorder(InputRecorder* r);
 
-    // Renders the running scene off-screen at the frame's pixel size (RGBA, 8 bits a channel).
-    std::shared_ptr<engine::Image> renderFrame();
-    // Renders it the same way and writes it as an RGBA PNG straight from the off-screen frame,
-    // without the copy renderFrame answers; false where it cannot be drawn or written.
+    // Renders the running scene off-screen at the frame's pixel size and writes it as an RGBA
+    // PNG straight from the off-screen frame; false where it cannot be drawn or written.
     bool saveFrame(const std::string& path);
 
     const AppOptions& options() const { return options_; }
@@ -115,8 +113,6 @@ public:
     bool _first = true;
 
 private:
-    engine::OffscreenCapture& frameCapture();
-    void releaseCapture();
     AppOptions options_;
     engine::Log& log_;
     engine::Size canvas_;

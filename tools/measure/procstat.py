@@ -38,9 +38,10 @@ def _threads(pid):
 class CpuMeter:
     def __init__(self, pid):
         self.pid = pid
-        self.start = {tid: s for tid, _, s in _threads(pid)}
+        threads = _threads(pid)
+        self.start = {tid: s for tid, _, s in threads}
         self.last = dict(self.start)
-        self.names = {tid: name for tid, name, _ in _threads(pid)}
+        self.names = {tid: name for tid, name, _ in threads}
 
     def read(self):
         """CPU seconds of all threads since the meter was made."""
