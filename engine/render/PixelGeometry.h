@@ -22,6 +22,8 @@ inline bool quarterTurn(const Affine& m) {
     return std::abs(m.a) <= eps && std::abs(m.d) <= eps;
 }
 
+inline bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
 inline int roundPx(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
 
 // The pixel rectangle covered by a w x h box under an axis-aligned or quarter-turn transform,
@@ -46,5 +48,32 @@ inline void quad(const Affine& m, Size s, Color4 c, SDL_Vertex (&v)[4]) {
 }
 
 inline constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+// Whether the transform keeps right angles (turns, flips and scales along its own axes, no skew).
+inline bool upright(const Affine& m) {
+    const float eps = 1e-5f * (m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d);
+    return std::abs(m.a * m.c + m.b * m.d) <= eps;
+}
+
+// The pixels around a quad's corners, `margin` pixels wider on every side.
+inline SDL_Rect outerBox(const SDL_Vertex (&v)[4], int margin) {
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (const SDL_Vertex& p : v) {
+        x0 = std::min(x0, p.position.x);
+        x1 = std::max(x1, p.position.x);
+        y0 = std::min(y0, p.position.y);
+        y1 = std::max(y1, p.position.y);
+    }
+    const int left = static_cast<int>(std::floor(x0)) - margin, top = static_cast<int>(std::floor(y0)) - margin;
+    return {left, top, static_cast<int>(std::ceil(x1)) + margin - left, static_cast<int>(std::ceil(y1)) + margin - top};
+}
+
+// Whether two quads have the same corners, to a thousandth of a pixel.
+inline bool sameCorners(const SDL_Vertex (&a)[4], const SDL_Vertex (&b)[4]) {
+    for (int i = 0; i < 4; ++i)
+        if (std::abs(a[i].position.x - b[i].position.x) > 1e-3f || std::abs(a[i].position.y - b[i].position.y) > 1e-3f)
+            return false;
+    return true;
+}
 
 } // namespace engine::pixels

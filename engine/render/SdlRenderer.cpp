@@ -16,6 +16,7 @@ using pixels::kQuadIndices;
 using pixels::pixelRect;
 using pixels::quad;
 using pixels::quarterTurn;
+using pixels::upright;
 
 SdlRenderer::SdlRenderer(SDL_Renderer* target) : r_(target) {
     SDL_RendererInfo info{};
@@ -24,6 +25,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* target) : r_(target) {
         if (info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888) textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
     scaleOnce_ = (info.flags & SDL_RENDERER_SOFTWARE) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
     lockGivesPixels_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    turnCopies_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() { dropTextures(); }
@@ -36,9 +38,9 @@ void SdlRenderer::dropTextures() {
     for (auto& [id, t] : textures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     textures_.clear();
-    for (auto& [key, t] : scaled_) SDL_DestroyTexture(t.texture);
-    scaled_.clear();
-    sizesSeen_.clear();
+    for (auto& [key, t] : steadyCopies_) SDL_DestroyTexture(t.texture);
+    steadyCopies_.clear();
+    drawingsSeen_.clear();
 }
 
 namespace {
@@ -75,8 +77,8 @@ void returnFreedPages() {
 
 void SdlRenderer::evictStale() {
     const bool dropped = dropUnused(textures_, frame_, kTextureKeepFrames);
-    if (dropUnused(scaled_, frame_, kSteadyScaleFrames) || dropped) returnFreedPages();
-    std::erase_if(sizesSeen_, [&](const auto& seen) { return frame_ - seen.second.last > 1; });
+    if (dropUnused(steadyCopies_, frame_, kSteadyScaleFrames) || dropped) returnFreedPages();
+    std::erase_if(drawingsSeen_, [&](const auto& seen) { return frame_ - seen.second.last > 1; });
 }
 
 void SdlRenderer::beginFrame(Color4 clear) {
@@ -243,12 +245,18 @@ void SdlRenderer::run(const Op& op) {
         setBlend(*op.texture, op.texture->opaque && op.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopyEx(r_, op.texture->texture, nullptr, &op.rect, 0, nullptr, static_cast<SDL_RendererFlip>(op.flip));
         break;
-    case Op::Kind::CopyTurned:
+    case Op::Kind::CopyTurned: {
         setModulation(*op.texture, op.color.rgb(), op.color.a);
         setBlend(*op.texture, SDL_BLENDMODE_BLEND);
+        // Turned by other than a quarter, a copy is sampled nearest, as textured triangles are:
+        // SDL's filtered turn costs four times as much.
+        const bool nearest = std::fmod(op.angle, 90.0) != 0;
+        if (nearest) SDL_SetTextureScaleMode(op.texture->texture, SDL_ScaleModeNearest);
         SDL_RenderCopyExF(r_, op.texture->texture, nullptr, &op.turned, op.angle, nullptr,
                           static_cast<SDL_RendererFlip>(op.flip));
+        if (nearest) SDL_SetTextureScaleMode(op.texture->texture, SDL_ScaleModeLinear);
         break;
+    }
     case Op::Kind::Quad: {
         // Geometry takes its colour and alpha modulation from the vertices. The software
         // renderer may draw a quad as a copy and leave its own modulation on the texture: set
@@ -293,73 +301,26 @@ void SdlRenderer::drawImage(const Image& image, const Affine& world, Size size, 
         if (!pixelRect(m, size, op.rect)) return;
         if (aligned) {
             if (op.rect.w != t->w || op.rect.h != t->h)
-                if (CachedTexture* s = scaledCopy(*t, image.id(), op.rect.w, op.rect.h)) op.texture = s;
+                if (CachedTexture* s = steadyCopy(*t, {image.id(), op.rect.w, op.rect.h})) op.texture = s;
             // Pixel y grows downward, so an unflipped image has m.d < 0.
             op.flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d > 0 ? SDL_FLIP_VERTICAL : 0);
             op.kind = op.flip == 0 ? Op::Kind::Copy : Op::Kind::CopyEx;
+            if (op.kind == Op::Kind::Copy) composeOverFill(op);
             queue(op);
             return;
         }
-        // A quarter turn: the image's columns run along pixel y (down when m.b > 0) and its
-        // rows downward along pixel x (leftward when m.c > 0). The software renderer would
-        // take such a quad as a plain rectangle and drop its turn, so it is a turned copy:
-        // the unturned rectangle about the same centre, flipped, then turned clockwise.
-        const float w = static_cast<float>(op.rect.h), h = static_cast<float>(op.rect.w);
-        op.turned = {op.rect.x + (op.rect.w - w) / 2, op.rect.y + (op.rect.h - h) / 2, w, h};
-        const bool down = m.b > 0, left = m.c > 0;
-        op.angle = (down == left && !down) ? 270 : 90;
-        op.flip = down == left ? SDL_FLIP_NONE : (down ? SDL_FLIP_VERTICAL : SDL_FLIP_HORIZONTAL);
-        op.kind = Op::Kind::CopyTurned;
+        quarterTurned(op, m);
+        queue(op);
+        return;
+    }
+    if (turnCopies_ && upright(m)) {
+        turned(op, m, size);
         queue(op);
         return;
     }
     op.kind = Op::Kind::Quad;
     quad(m, size, Color4{tint.r, tint.g, tint.b, alpha}, op.v);
     queue(op);
-}
-
-SdlRenderer::CachedTexture* SdlRenderer::scaledCopy(CachedTexture& original, std::uint64_t image, int w, int h) {
-    if (!scaleOnce_ || w <= 0 || h <= 0) return nullptr;
-    const SizeKey key{image, w, h};
-    if (auto it = scaled_.find(key); it != scaled_.end()) {
-        it->second.lastFrame = frame_;
-        return &it->second;
-    }
-    SizeRun& run = sizesSeen_[key];
-    if (run.last + 1 < frame_ || run.first == 0) run.first = frame_;  // a new run of frames
-    run.last = frame_;
-    if (frame_ - run.first + 1 < kSteadyScaleFrames) return nullptr;
-    SDL_Texture* t = makeScaledCopy(original, w, h);
-    if (!t) return nullptr;
-    CachedTexture entry;
-    entry.texture = t;
-    entry.w = w;
-    entry.h = h;
-    entry.opaque = original.opaque;
-    entry.lastFrame = frame_;
-    sizesSeen_.erase(key);
-    return &scaled_.emplace(key, entry).first->second;
-}
-
-// The original copied unblended and unmodulated onto a target texture of the new size: SDL
-// scales it there exactly as it scales each drawn copy (filtered, into a surface of the drawn
-// size) before blending it, so the pixels drawn from the copy are the same.
-SDL_Texture* SdlRenderer::makeScaledCopy(CachedTexture& original, int w, int h) {
-    Uint32 format = 0;
-    SDL_QueryTexture(original.texture, &format, nullptr, nullptr, nullptr);
-    SDL_Texture* t = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!t) return nullptr;
-    SDL_Texture* target = SDL_GetRenderTarget(r_);
-    setModulation(original, Color3{255, 255, 255}, 255);
-    setBlend(original, SDL_BLENDMODE_NONE);
-    const bool drawn = SDL_SetRenderTarget(r_, t) == 0 && SDL_RenderCopy(r_, original.texture, nullptr, nullptr) == 0;
-    SDL_SetRenderTarget(r_, target);
-    if (!drawn) {
-        SDL_DestroyTexture(t);
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
 }
 
 } // namespace engine

@@ -37,9 +37,10 @@ namespace engine {
 class SdlRenderer : public Renderer {
 public:
     static constexpr std::uint64_t kTextureKeepFrames = 60;
-    // A picture drawn at one scaled size for this many frames in a row is scaled once (a size
-    // that holds for fewer, e.g. a pulsing button's, is scaled by SDL each time); such a copy
-    // goes once no frame has drawn it for as many frames.
+    // A picture drawn at one scaled size, or over one opaque fill of its rectangle, for this
+    // many frames in a row is scaled or composed once (a size that holds for fewer, e.g. a
+    // pulsing button's, is scaled by SDL each time); such a copy goes once no frame has drawn
+    // it for as many frames.
     static constexpr std::uint64_t kSteadyScaleFrames = 8;
 
     explicit SdlRenderer(SDL_Renderer* target);
@@ -82,7 +83,7 @@ public:
     // Destroys every texture (after the device lost them); they are re-created on next use.
     void dropTextures();
     std::size_t textureCount() const { return textures_.size(); }
-    std::size_t scaledCopyCount() const { return scaled_.size(); }
+    std::size_t steadyCopyCount() const { return steadyCopies_.size(); }
     // Of the last frame's queued calls, how many reached SDL and how many were hidden.
     std::size_t lastFrameCalls() const { return lastCalls_; }
     std::size_t lastFrameHidden() const { return lastHidden_; }
@@ -99,15 +100,19 @@ private:
         bool opaque = false;  // every pixel opaque: an unfaded copy needs no blending
         int blend = SDL_BLENDMODE_BLEND;  // the blend mode last set on it
     };
-    // A picture at one drawn size, e.g. a block picture drawn smaller than it was made.
-    struct SizeKey {
+    // A picture at one drawn size, e.g. a block picture drawn smaller than it was made, and
+    // the opaque colour it is composed over (none when under.a is 0), e.g. a block's.
+    struct CopyKey {
         std::uint64_t image;
         int w, h;
-        bool operator==(const SizeKey&) const = default;
+        Color4 under{0, 0, 0, 0};
+        bool operator==(const CopyKey&) const = default;
     };
-    struct SizeKeyHash {
-        std::size_t operator()(const SizeKey& k) const {
-            return std::hash<std::uint64_t>()(k.image) ^ (static_cast<std::size_t>(k.w) << 16) ^ static_cast<std::size_t>(k.h);
+    struct CopyKeyHash {
+        std::size_t operator()(const CopyKey& k) const {
+            const std::uint32_t under = static_cast<std::uint32_t>(k.under.r) << 24 | k.under.g << 16 | k.under.b << 8 | k.under.a;
+            return std::hash<std::uint64_t>()(k.image) ^ (static_cast<std::size_t>(k.w) << 16) ^
+                   static_cast<std::size_t>(k.h) ^ (static_cast<std::size_t>(under) << 32);
         }
     };
     // One queued SDL call.
@@ -132,10 +137,17 @@ private:
     void setDrawColor(Color4 c);
     void setModulation(CachedTexture& t, Color3 tint, std::uint8_t alpha);
     static void setBlend(CachedTexture& t, int blend);
-    // The picture scaled once to w x h, for a size drawn kSteadyScaleFrames frames in a row;
-    // null where SDL scales better itself (an accelerated target) or the size is not steady.
-    CachedTexture* scaledCopy(CachedTexture& original, std::uint64_t image, int w, int h);
-    SDL_Texture* makeScaledCopy(CachedTexture& original, int w, int h);
+    // The picture scaled once to key.w x key.h, and composed over key.under when it has one,
+    // for a drawing made kSteadyScaleFrames frames in a row; null where SDL scales better itself
+    // (an accelerated target) or the drawing is not steady.
+    CachedTexture* steadyCopy(CachedTexture& original, const CopyKey& key);
+    SDL_Texture* makeSteadyCopy(CachedTexture& original, const CopyKey& key);
+    // Replaces an opaque fill queued last right under `copy` (of its rectangle, or of the same
+    // turned `corners`) by the two composed, once steady.
+    void composeOverFill(Op& copy, const SDL_Vertex (*corners)[4] = nullptr);
+    // A copy turned by a quarter, or on the software path by any angle without skew.
+    static void quarterTurned(Op& op, const Affine& m);
+    void turned(Op& op, const Affine& m, Size size);
     void evictStale();
     void queue(Op op);
     void markBox(Op& op) const;
@@ -151,18 +163,23 @@ private:
     FrameMapping mapping_;
     std::unordered_map<std::uint64_t, CachedTexture> textures_;
     // On the software path a scaled, filtered copy costs about three unscaled ones (SDL scales
-    // into a scratch surface each time): sizes drawn frame after frame are scaled once.
+    // into a scratch surface each time), and a blended one as much as a fill and an unblended
+    // copy together: sizes drawn frame after frame are scaled once, pictures drawn over the
+    // same fill frame after frame composed once.
     bool scaleOnce_ = false;
-    std::unordered_map<SizeKey, CachedTexture, SizeKeyHash> scaled_;
-    struct SizeRun {
-        std::uint64_t first = 0, last = 0;  // the frames a size has been drawn in, in a row
+    std::unordered_map<CopyKey, CachedTexture, CopyKeyHash> steadyCopies_;
+    struct DrawingRun {
+        std::uint64_t first = 0, last = 0;  // the frames a drawing has been made in, in a row
     };
-    std::unordered_map<SizeKey, SizeRun, SizeKeyHash> sizesSeen_;
+    std::unordered_map<CopyKey, DrawingRun, CopyKeyHash> drawingsSeen_;
     std::uint64_t frame_ = 0;
     Color4 drawColor_{0, 0, 0, 0};
     int blend_ = -1;  // the draw blend mode last set (an SDL_BlendMode), -1 before any
     std::uint32_t textureFormat_ = 0;  // the pixel format textures are made in; 0: SDL's choice
     bool lockGivesPixels_ = false;     // a streaming texture's lock hands out its own pixels
+    // Pictures turned by any angle are turned copies: on the software path SDL turns a copy in
+    // about a quarter of the time it draws one as textured triangles.
+    bool turnCopies_ = false;
     // The frame being queued: its clear, the mapped area, the pixels that show, the calls,
     // and the index of the last call that covers all of `visible_` opaquely (0: none).
     Color4 clear_{0, 0, 0, 255};

@@ -1,14 +1,17 @@
 // SdlRenderer's partial redraw: which pixels a frame must draw anew (see SdlRenderer.h).
 #include "engine/render/SdlRenderer.h"
 
+#include "engine/render/PixelGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace engine {
-namespace {
 
-bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+using pixels::sameRect;
+
+namespace {
 
 bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
     return a.position.x == b.position.x && a.position.y == b.position.y && a.tex_coord.x == b.tex_coord.x &&
@@ -59,15 +62,7 @@ bool SdlRenderer::sameDrawing(const Op& a, const Op& b) {
 // and copies at the texture's own size are; SDL re-rounds scaled copies to the clip.
 void SdlRenderer::markBox(Op& op) const {
     if (op.kind == Op::Kind::FillQuad || op.kind == Op::Kind::Quad) {
-        float x0 = op.v[0].position.x, x1 = x0, y0 = op.v[0].position.y, y1 = y0;
-        for (const SDL_Vertex& v : op.v) {
-            x0 = std::min(x0, v.position.x);
-            x1 = std::max(x1, v.position.x);
-            y0 = std::min(y0, v.position.y);
-            y1 = std::max(y1, v.position.y);
-        }
-        const int left = static_cast<int>(std::floor(x0)) - 1, top = static_cast<int>(std::floor(y0)) - 1;
-        op.box = {left, top, static_cast<int>(std::ceil(x1)) + 1 - left, static_cast<int>(std::ceil(y1)) + 1 - top};
+        op.box = pixels::outerBox(op.v, 1);
         op.clipSafe = false;
         return;
     }

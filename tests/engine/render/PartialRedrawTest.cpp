@@ -197,8 +197,57 @@ TEST(RenderPartialRedraw, PicturesScaledOnceDrawTheSamePixelsAsScaledEachTime) {
     Target scaledEachTime(640, 1136, false), scaledOnce(640, 1136, false);
     scaledEachTime.renderer().drawFrame(scene, clear);
     for (std::uint64_t frame = 0; frame <= SdlRenderer::kSteadyScaleFrames; ++frame) scaledOnce.renderer().drawFrame(scene, clear);
-    EXPECT_EQ(scaledOnce.renderer().scaledCopyCount(), std::size(draws) * std::size(pictures));
+    EXPECT_EQ(scaledOnce.renderer().steadyCopyCount(), std::size(draws) * std::size(pictures));
     EXPECT_EQ(scaledOnce.differenceFrom(scaledEachTime), "");
+}
+
+// Blocks: an opaque fill with a picture of its own size on it, as the board draws them.
+Node* addBlock(Scene& scene, Color4 color, const std::shared_ptr<Image>& edge, Vec2 at) {
+    auto* block = scene.addChild(std::make_unique<ColorRect>(color, Size{106, 69}));
+    block->setAnchor({0.5f, 0.5f});
+    block->setPosition(at.x, at.y);
+    auto* s = block->addChild(std::make_unique<Sprite>(edge));
+    s->setAnchor({0, 0});
+    s->setScale(106.0f / 120, 69.0f / 80);
+    return block;
+}
+
+// A block drawn the same way frame after frame is drawn from its fill and picture composed
+// once (one texture for each colour), with the pixels of the two drawn each time.
+TEST(RenderPartialRedraw, BlocksComposedOnceDrawTheSamePixelsAsDrawnEachTime) {
+    Scene scene({640, 1136});
+    scene.addChild(std::make_unique<ColorRect>(Color4{40, 60, 80, 255}, Size{640, 1136}), -10);
+    const std::shared_ptr<Image> edge = picture(120, 80, 250);
+    const Color4 colors[] = {{0, 153, 204, 255}, {107, 221, 255, 255}, {230, 40, 40, 255}};
+    for (int i = 0; i < 9; ++i) addBlock(scene, colors[i % 3], edge, {120.5f + 130 * (i % 4), 200.25f + 90 * i});
+    const Color4 clear{10, 20, 30, 255};
+    Target eachTime(640, 1136, false), once(640, 1136, false);
+    eachTime.renderer().drawFrame(scene, clear);
+    // The picture is scaled once first, then composed once over each colour.
+    for (std::uint64_t frame = 0; frame <= 2 * SdlRenderer::kSteadyScaleFrames; ++frame) once.renderer().drawFrame(scene, clear);
+    EXPECT_EQ(once.renderer().steadyCopyCount(), 1 + std::size(colors));
+    EXPECT_EQ(once.differenceFrom(eachTime), "");
+}
+
+// Blocks spinning away (a quarter turn a second and more, turned copies on the software
+// path, composed once steady) leave no trace where they were.
+TEST(RenderPartialRedraw, SpinningBlocksLeaveThePixelsOfAWholeRedraw) {
+    Scene scene({640, 1136});
+    scene.addChild(std::make_unique<ColorRect>(Color4{40, 60, 80, 255}, Size{640, 1136}), -10);
+    const std::shared_ptr<Image> edge = picture(120, 80, 250);
+    Node* blocks[] = {addBlock(scene, {0, 153, 204, 255}, edge, {200.3f, 300.6f}),
+                      addBlock(scene, {230, 40, 40, 255}, edge, {420.8f, 700.1f})};
+    const Color4 clear{10, 20, 30, 255};
+    Target partial(640, 1136, true), whole(640, 1136, false);
+    for (int frame = 0; frame < 80; ++frame) {
+        partial.renderer().drawFrame(scene, clear);
+        whole.renderer().drawFrame(scene, clear);
+        ASSERT_EQ(partial.differenceFrom(whole), "") << "frame " << frame;
+        for (Node* b : blocks) {
+            b->setRotation(b->rotation() + 7.3f);
+            b->setPosition(b->position() + Vec2{2.7f, -1.9f});
+        }
+    }
 }
 
 TEST(RenderPartialRedraw, AnUnchangedFrameDrawsNothingAndASmallMoveLittle) {
