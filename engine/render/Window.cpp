@@ -251,6 +251,8 @@ bool Window::lastFrameCovered() const { return impl_->renderer->lastFrameCovered
 
 std::optional<int> Window::lastFrameMovedPixels() const { return impl_->renderer->lastFrameMovedPixels(); }
 
+bool Window::eventsWaiting() const { return !impl_->presenter || impl_->presenter->eventsWaiting(); }
+
 Vec2 Window::windowToCanvas(int x, int y) const {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(impl_->window, &ww, &wh);

@@ -50,6 +50,8 @@ public:
     // changed (see SdlRenderer::lastFrameMovedPixels); none when anything else changed, when
     // it was drawn whole, and on the accelerated path.
     std::optional<int> lastFrameMovedPixels() const;
+    // Whether the window system may have events for SDL's pump (see SurfacePresenter).
+    bool eventsWaiting() const;
     // A point in window coordinates (as mouse events give them) in canvas points, y up.
     Vec2 windowToCanvas(int x, int y) const;
     Size canvas() const;

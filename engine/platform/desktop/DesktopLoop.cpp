@@ -157,6 +157,15 @@ void DesktopLoop::waitUntil(std::uint64_t deadline) {
         const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
         SDL_Delay(static_cast<Uint32>(std::ceil(static_cast<double>(deadline - now) / perMs)));
     }
+    pumpEvents();
+}
+
+// SDL's pump reads the window system's connection two or three times even when nothing came;
+// the window looks once. The pump also delivers signals (a terminal's Ctrl+C) and keeps the
+// screen saver off, so it runs at least every kPumpFrames frames whatever came.
+void DesktopLoop::pumpEvents() {
+    if (++framesSincePump_ < kPumpFrames && !window_.eventsWaiting()) return;
+    framesSincePump_ = 0;
     SDL_PumpEvents();
 }
 

@@ -92,6 +92,7 @@ private:
     bool redrawIfDirty();
     void pace(std::uint64_t shownAt);
     void waitUntil(std::uint64_t deadline);
+    void pumpEvents();
     void waitWhileStill();
     void giveStillTime(double due);
     double secondsUntilDue() const;
@@ -121,6 +122,8 @@ private:
     std::vector<int> controllers_;  // instance ids of the open game controllers
     static constexpr int kHotPlugFrames = 30;  // a controller plugged in shows within half a second
     int framesSinceHotPlugLook_ = kHotPlugFrames;
+    static constexpr int kPumpFrames = 15;  // SDL's own pump: a signal is delivered within a quarter second
+    int framesSincePump_ = 0;
     Color4 clear_{0, 0, 0, 255};
     std::unique_ptr<Node> launch_;
     Color4 launchBackground_;

@@ -19,6 +19,10 @@
 #include <algorithm>
 #include <cstring>
 
+// Xlib's hand-over of its request buffer to the connection, from Xlibint.h (the interface Xlib's
+// extensions are written on; the header itself defines min and max as macros).
+extern "C" void _XSend(Display* display, const char* data, long size);
+
 namespace engine {
 namespace {
 
@@ -118,8 +122,21 @@ public:
         waitUntilServerIsDone();
         std::size_t offset = 0;
         for (const SDL_Rect& c : clipped) offset += put(*surface, c, offset);
-        XFlush(display_);
+        _XSend(display_, nullptr, 0);  // XFlush would read the connection for events as well
         return true;
+    }
+
+    // Reads the connection once; completion events at the head of the queue are dropped (Xlib
+    // noted their sequence numbers as it read them, which is all waitUntilServerIsDone needs).
+    bool eventsWaiting() override {
+        if (XEventsQueued(display_, QueuedAfterReading) == 0) return false;
+        XEvent e;
+        while (XEventsQueued(display_, QueuedAlready) > 0) {
+            XPeekEvent(display_, &e);
+            if (e.type != completionType_) return true;
+            XNextEvent(display_, &e);
+        }
+        return false;
     }
 
 private:
@@ -173,6 +190,7 @@ private:
     Visual* visual_;
     int depth_;
     GC gc_{};
+    int completionType_ = XShmGetEventBase(display_) + ShmCompletion;
     std::unique_ptr<SharedSegment> segment_;
     unsigned long lastPut_ = 0;  // the sequence number of the last put
 };

@@ -141,4 +141,29 @@ TEST_F(X11Presenter, AnUpdateOfMostOfAFrameIsLeftToSdl) {
     EXPECT_TRUE(presenter_->show({{0, 0, 100, 100}}));
 }
 
+// The loop pumps SDL's events only when the window system has any: the presenter's own notes
+// of puts done are none, anything else sent to the window is.
+TEST_F(X11Presenter, OnlyTheWindowSystemsOwnEventsAreWaiting) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_GetWindowWMInfo(window_, &info);
+    Display* d = info.info.x11.display;
+    for (int i = 0; i < 100 && presenter_->eventsWaiting(); ++i) SDL_PumpEvents();  // the window's mapping
+    ASSERT_FALSE(presenter_->eventsWaiting());
+    for (int frame = 0; frame < 3; ++frame) {
+        fill({10, 10 + frame, 20, 20}, 0x405060);
+        ASSERT_TRUE(presenter_->show({{10, 10 + frame, 20, 20}}));
+        XSync(d, False);  // the server has handled the put and sent its completion
+        EXPECT_FALSE(presenter_->eventsWaiting()) << "frame " << frame;
+    }
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = info.info.x11.window;
+    message.xclient.format = 32;
+    XSendEvent(d, info.info.x11.window, False, NoEventMask, &message);
+    XSync(d, False);
+    EXPECT_TRUE(presenter_->eventsWaiting());
+    EXPECT_EQ(firstDifference(), "");
+}
+
 } // namespace
