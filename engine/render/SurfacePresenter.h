@@ -16,6 +16,8 @@ public:
     // Shows the rectangles (in surface pixels) of the window's surface; false when this path
     // cannot take them (SDL's update must show them then).
     virtual bool show(const std::vector<SDL_Rect>& rects) = 0;
+    // Called before a frame is drawn into the surface: the display may still be reading it.
+    virtual void beforeDrawing() {}
     // Whether the window system may have events for SDL's pump (which reads its connection two
     // or three times even when it has none); the presenter's own notes of puts done do not count.
     virtual bool eventsWaiting() { return true; }

@@ -227,6 +227,7 @@ std::unique_ptr<Window> Window::open(const Options& o, Log& log) {
 void Window::present(const Node& root, Color4 clear, const Node* under) {
     SdlRenderer& r = *impl_->renderer;
     r.setMapping(impl_->mapping());
+    if (impl_->presenter) impl_->presenter->beforeDrawing();
     r.drawFrame(root, clear, under);
     if (impl_->accelerated || r.lastFrameWhole()) {
         SDL_RenderPresent(impl_->sdl);

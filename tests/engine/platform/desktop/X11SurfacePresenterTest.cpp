@@ -1,6 +1,6 @@
 // The X11 presenter against a real X server (a private Xvfb): what the window shows after its
 // updates must be what the surface holds, through rectangles at the edges, a window that
-// changed size, and an update too large for it.
+// changed size, and the whole frame.
 // gtest first: Xlib's macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
@@ -134,11 +134,19 @@ TEST_F(X11Presenter, AWindowThatChangedSizeIsShownFromItsNewSurface) {
     EXPECT_EQ(firstDifference(), "");
 }
 
-TEST_F(X11Presenter, AnUpdateOfMostOfAFrameIsLeftToSdl) {
+// The rectangles are put from SDL's own frame: the whole of it as well, and what is drawn after
+// the server was waited for shows as drawn.
+TEST_F(X11Presenter, TheWholeFrameIsShownAndDrawingAfterTheWaitShowsAsDrawn) {
     SDL_SetWindowSize(window_, 600, 900);
     SDL_PumpEvents();
-    EXPECT_FALSE(presenter_->show({{0, 0, 600, 900}}));
-    EXPECT_TRUE(presenter_->show({{0, 0, 100, 100}}));
+    fill({0, 0, 600, 900}, 0x304050);
+    ASSERT_TRUE(presenter_->show({{0, 0, 600, 900}}));
+    for (int frame = 0; frame < 5; ++frame) {
+        presenter_->beforeDrawing();
+        fill({frame * 50, frame * 70, 120, 90}, 0x102000u + static_cast<Uint32>(frame) * 0x203);
+        ASSERT_TRUE(presenter_->show({{frame * 50, frame * 70, 120, 90}}));
+    }
+    EXPECT_EQ(firstDifference(), "");
 }
 
 // The loop pumps SDL's events only when the window system has any: the presenter's own notes
