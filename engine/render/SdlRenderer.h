@@ -110,9 +110,10 @@ private:
     };
     struct CopyKeyHash {
         std::size_t operator()(const CopyKey& k) const {
-            const std::uint32_t under = static_cast<std::uint32_t>(k.under.r) << 24 | k.under.g << 16 | k.under.b << 8 | k.under.a;
-            return std::hash<std::uint64_t>()(k.image) ^ (static_cast<std::size_t>(k.w) << 16) ^
-                   static_cast<std::size_t>(k.h) ^ (static_cast<std::size_t>(under) << 32);
+            const std::uint64_t under = static_cast<std::uint64_t>(k.under.r) << 24 | k.under.g << 16 | k.under.b << 8 | k.under.a;
+            const std::uint64_t size = static_cast<std::uint64_t>(static_cast<std::uint16_t>(k.w)) << 48 |
+                                       static_cast<std::uint64_t>(static_cast<std::uint16_t>(k.h)) << 32;
+            return std::hash<std::uint64_t>()(k.image) ^ std::hash<std::uint64_t>()(size | under);
         }
     };
     // One queued SDL call.
