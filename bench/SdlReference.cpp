@@ -15,6 +15,7 @@ using engine::pixels::kQuadIndices;
 using engine::pixels::pixelRect;
 using engine::pixels::quad;
 using engine::pixels::quarterTurn;
+using engine::pixels::upright;
 
 // Turns each draw request into the SDL call the engine's renderer would make for it.
 class SdlReference::Recorder : public engine::Renderer {
@@ -54,13 +55,12 @@ public:
                 op.flip = static_cast<SDL_RendererFlip>(flip);
                 op.kind = flip == 0 ? Op::Kind::Copy : Op::Kind::CopyEx;
             } else {
-                const float w = static_cast<float>(op.rect.h), h = static_cast<float>(op.rect.w);
-                op.frect = {op.rect.x + (op.rect.w - w) / 2, op.rect.y + (op.rect.h - h) / 2, w, h};
-                const bool down = m.b > 0, left = m.c > 0;
-                op.angle = (down == left && !down) ? 270 : 90;
-                op.flip = down == left ? SDL_FLIP_NONE : (down ? SDL_FLIP_VERTICAL : SDL_FLIP_HORIZONTAL);
+                op.turn = engine::pixels::quarterTurned(m, op.rect);
                 op.kind = Op::Kind::CopyExF;
             }
+        } else if (upright(m)) {  // as the engine's software path turns a picture
+            op.turn = engine::pixels::turned(m, size);
+            op.kind = Op::Kind::CopyExF;
         } else {
             op.kind = Op::Kind::Geometry;
             quad(m, size, op.color, op.v);
@@ -118,6 +118,15 @@ void SdlReference::record(const engine::Node& root, engine::Color4 clear, Hidden
     }
 }
 
+// Sampled as the engine samples it (see pixels::sampledNearest).
+void SdlReference::turnedCopy(const Op& op) {
+    const bool nearest = engine::pixels::sampledNearest(op.turn);
+    if (nearest) SDL_SetTextureScaleMode(op.texture, SDL_ScaleModeNearest);
+    SDL_RenderCopyExF(renderer_, op.texture, nullptr, &op.turn.rect, op.turn.angle, nullptr,
+                      static_cast<SDL_RendererFlip>(op.turn.flip));
+    if (nearest) SDL_SetTextureScaleMode(op.texture, SDL_ScaleModeLinear);
+}
+
 void SdlReference::replay() {
     if (!ok()) return;
     SDL_Renderer* r = renderer_;
@@ -139,7 +148,7 @@ void SdlReference::replay() {
             SDL_SetTextureAlphaMod(op.texture, op.color.a);
             if (op.kind == Op::Kind::Copy) SDL_RenderCopy(r, op.texture, nullptr, &op.rect);
             else if (op.kind == Op::Kind::CopyEx) SDL_RenderCopyEx(r, op.texture, nullptr, &op.rect, 0, nullptr, op.flip);
-            else SDL_RenderCopyExF(r, op.texture, nullptr, &op.frect, op.angle, nullptr, op.flip);
+            else turnedCopy(op);
             break;
         case Op::Kind::Geometry:
             if (!op.texture) SDL_SetRenderDrawBlendMode(r, op.blend);

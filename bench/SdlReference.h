@@ -14,6 +14,8 @@
 // Owns its surface, renderer and textures; the tree is only read while recording.
 #include "engine/core/Types.h"
 
+#include "engine/render/PixelGeometry.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -45,15 +47,15 @@ public:
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
         engine::Color4 color;            // draw colour, or tint and alpha of a texture
         SDL_Rect rect{};
-        SDL_FRect frect{};
-        double angle = 0;
-        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        engine::pixels::TurnedCopy turn;  // CopyExF
+        SDL_RendererFlip flip = SDL_FLIP_NONE;  // CopyEx
         SDL_Vertex v[4]{};
     };
 
 private:
     class Recorder;
     SDL_Texture* textureFor(SDL_Surface* rgba);
+    void turnedCopy(const Op& op);
 
     int w_, h_;
     SDL_Surface* surface_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace engine::pixels {
 
@@ -67,6 +68,41 @@ inline SDL_Rect outerBox(const SDL_Vertex (&v)[4], int margin) {
     const int left = static_cast<int>(std::floor(x0)) - margin, top = static_cast<int>(std::floor(y0)) - margin;
     return {left, top, static_cast<int>(std::ceil(x1)) + margin - left, static_cast<int>(std::ceil(y1)) + margin - top};
 }
+
+// A picture as SDL's turned copy takes it: the unturned rectangle about the same centre, its
+// flip, then the clockwise turn.
+struct TurnedCopy {
+    SDL_FRect rect{};
+    double angle = 0;
+    int flip = SDL_FLIP_NONE;  // an SDL_RendererFlip
+};
+
+// A quarter turn covering the pixel rectangle `r`: the image's columns run along pixel y (down
+// when m.b > 0) and its rows downward along pixel x (leftward when m.c > 0).
+inline TurnedCopy quarterTurned(const Affine& m, const SDL_Rect& r) {
+    const float w = static_cast<float>(r.h), h = static_cast<float>(r.w);
+    const bool down = m.b > 0, left = m.c > 0;
+    return {{r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h},
+            (down == left && !down) ? 270.0 : 90.0,
+            down == left ? SDL_FLIP_NONE : (down ? SDL_FLIP_VERTICAL : SDL_FLIP_HORIZONTAL)};
+}
+
+// Any turn without skew (upright): a rectangle of the picture's drawn size about the centre of
+// the box, turned by the angle of the picture's columns, and flipped first when its rows run
+// against the turn (they run along -(m.c, m.d); a copy turned clockwise has them along
+// (-sin, cos)).
+inline TurnedCopy turned(const Affine& m, Size s) {
+    const float w = s.width * std::hypot(m.a, m.b), h = s.height * std::hypot(m.c, m.d);
+    const Vec2 centre = m.apply({s.width / 2, s.height / 2});
+    const double angle = std::atan2(m.b, m.a);
+    return {{centre.x - w / 2, centre.y - h / 2, w, h},
+            angle * 180 / std::numbers::pi,
+            m.c * std::sin(angle) - m.d * std::cos(angle) < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE};
+}
+
+// Whether a turned copy is sampled nearest, as textured triangles are: turned by other than a
+// quarter (SDL's filtered turn costs four times as much).
+inline bool sampledNearest(const TurnedCopy& t) { return std::fmod(t.angle, 90.0) != 0; }
 
 // Whether two quads have the same corners, to a thousandth of a pixel.
 inline bool sameCorners(const SDL_Vertex (&a)[4], const SDL_Vertex (&b)[4]) {

@@ -248,12 +248,10 @@ void SdlRenderer::run(const Op& op) {
     case Op::Kind::CopyTurned: {
         setModulation(*op.texture, op.color.rgb(), op.color.a);
         setBlend(*op.texture, SDL_BLENDMODE_BLEND);
-        // Turned by other than a quarter, a copy is sampled nearest, as textured triangles are:
-        // SDL's filtered turn costs four times as much.
-        const bool nearest = std::fmod(op.angle, 90.0) != 0;
+        const bool nearest = pixels::sampledNearest(op.turn);
         if (nearest) SDL_SetTextureScaleMode(op.texture->texture, SDL_ScaleModeNearest);
-        SDL_RenderCopyExF(r_, op.texture->texture, nullptr, &op.turned, op.angle, nullptr,
-                          static_cast<SDL_RendererFlip>(op.flip));
+        SDL_RenderCopyExF(r_, op.texture->texture, nullptr, &op.turn.rect, op.turn.angle, nullptr,
+                          static_cast<SDL_RendererFlip>(op.turn.flip));
         if (nearest) SDL_SetTextureScaleMode(op.texture->texture, SDL_ScaleModeLinear);
         break;
     }

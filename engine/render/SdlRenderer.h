@@ -22,6 +22,7 @@
 #include "engine/render/DamageRegion.h"
 #include "engine/render/FrameMapping.h"
 #include "engine/render/Image.h"
+#include "engine/render/PixelGeometry.h"
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
@@ -125,9 +126,8 @@ private:
         bool clipSafe = false;             // clipped, it draws the same pixels
         Color4 color;                      // draw colour, or tint and alpha
         SDL_Rect rect{};
-        SDL_FRect turned{};                // CopyTurned: the unturned rectangle
-        double angle = 0;
-        int flip = 0;                      // an SDL_RendererFlip
+        pixels::TurnedCopy turn;           // CopyTurned: its rectangle, flip and turn
+        int flip = 0;                      // CopyEx: an SDL_RendererFlip
         SDL_Vertex v[4]{};
     };
     static bool sameDrawing(const Op& a, const Op& b);

@@ -49,8 +49,8 @@ bool SdlRenderer::sameDrawing(const Op& a, const Op& b) {
     case Op::Kind::CopyEx:
         return a.flip == b.flip;
     case Op::Kind::CopyTurned:
-        return a.flip == b.flip && a.angle == b.angle && a.turned.x == b.turned.x && a.turned.y == b.turned.y &&
-               a.turned.w == b.turned.w && a.turned.h == b.turned.h;
+        return a.turn.flip == b.turn.flip && a.turn.angle == b.turn.angle && a.turn.rect.x == b.turn.rect.x &&
+               a.turn.rect.y == b.turn.rect.y && a.turn.rect.w == b.turn.rect.w && a.turn.rect.h == b.turn.rect.h;
     case Op::Kind::FillQuad:
     case Op::Kind::Quad:
         return std::equal(std::begin(a.v), std::end(a.v), std::begin(b.v), sameVertex);
